@@ -1,0 +1,34 @@
+/* input.h - reading whitespace-separated decimal integers from a stream.
+ *
+ * A token is a run of bytes between white space (space, tab, newline,
+ * vertical tab, form feed, carriage return) or the ends of the input. It is
+ * an integer when it is an optional '+' or '-' followed by one or more
+ * decimal digits, and its value lies in int's range.
+ */
+#ifndef BST_INPUT_H
+#define BST_INPUT_H
+
+#include <cstddef>
+#include <cstdio>
+
+enum read_status {
+    READ_OK,      /* a value was read */
+    READ_END,     /* the input ended before another token began */
+    READ_INVALID, /* the token is not a decimal integer */
+    READ_RANGE,   /* the token is a decimal integer outside int's range */
+    READ_ERROR,   /* the stream reported a read error; errno says which */
+};
+
+/* Reads the next token from `in` and converts it.
+ *
+ * Leading white space is skipped. The token is consumed whole, and so is the
+ * one white-space byte that ends it, if any; nothing after that is read.
+ * Returns READ_OK and stores the value in *val. Otherwise *val is unaltered
+ * and the status says why. On READ_INVALID and READ_RANGE `token` receives a
+ * printable, NUL-terminated copy of the token for messages: bytes outside
+ * printable ASCII, '\\' and '"' are written as \xHH, and a copy that does not
+ * fit in `token_size` bytes is cut and ends with "...". `token` may be null
+ * when `token_size` is 0; otherwise `token_size` must be at least 4. */
+read_status read_int(std::FILE *in, int *val, char *token, std::size_t token_size);
+
+#endif /* BST_INPUT_H */

@@ -1,0 +1,152 @@
+/* tree.h - an unbalanced binary search tree of signed integers.
+ *
+ * A tree is a pointer to its root node_t; the null pointer is the empty
+ * tree. There is no header record: no count, no parent links, no sentinel.
+ *
+ * Order: no value in a node's left subtree is greater than the node's value
+ * and no value in its right subtree is smaller. Equal values are kept as
+ * separate nodes (the tree is a multiset); bst_insert puts an equal value on
+ * the left, and after a bst_delete an equal value may also stand on the
+ * right. The shape follows the order of insertion: ascending input builds a
+ * chain of right links, descending or equal input a chain of left links.
+ *
+ * Ownership: each node is one `new (std::nothrow)` allocation made by the
+ * library and released with `delete` by bst_destroy or bst_delete. Whoever
+ * holds the root owns every node reachable from it. Node pointers returned
+ * by the queries point into the tree and must not be freed by the caller.
+ *
+ * Operations that can change the root take it and return the new one:
+ *
+ *     node_t *tree = bst_create();
+ *     tree = bst_insert(tree, 7);
+ *     tree = bst_delete(tree, 7);
+ *     bst_destroy(tree);
+ *
+ * The walks are recursive, one call level per tree level, so the depth of a
+ * tree is bounded by the thread's stack. Nothing here is thread-safe: a tree
+ * belongs to one thread at a time.
+ */
+#ifndef BST_TREE_H
+#define BST_TREE_H
+
+#include <climits>
+
+static_assert(sizeof(int) * CHAR_BIT == 32, "node values are 32-bit integers");
+
+/* One node. `left` and `right` are null where there is no child. */
+typedef struct _node_t { // NOLINT(bugprone-reserved-identifier): the record's published tag
+    int val;
+    struct _node_t *left;
+    struct _node_t *right;
+} node_t;
+
+/* ---- Lifetime --------------------------------------------------------- */
+
+/* Returns the empty tree, which is always null. This function can't fail. */
+node_t *bst_create(void);
+
+/* Returns true exactly when `tree` is the empty tree (null). */
+bool bst_is_empty(const node_t *tree);
+
+/* Inserts one occurrence of `val` and returns the root of the tree after the
+ * insertion; store it back: `tree = bst_insert(tree, val)`. A value equal to
+ * a node's goes to that node's left. There is no balancing.
+ * If memory is exhausted the value is dropped silently: the tree keeps all
+ * its earlier nodes and the same root, and an empty tree stays empty (null is
+ * returned). */
+node_t *bst_insert(node_t *tree, int val);
+
+/* Frees every node of `tree`; the empty tree is fine. The caller's root
+ * pointer is not cleared and must not be used afterwards. This function can't
+ * fail. */
+void bst_destroy(node_t *tree);
+
+/* ---- Ordered listings and mirroring ------------------------------------ */
+
+/* Prints every value of `tree` in in-order, one "%d\n" line each, on
+ * standard output. Prints nothing for the empty tree. Write errors are not
+ * looked at: the caller checks stdout. */
+void incr(const node_t *tree);
+
+/* Exchanges the whole contents (value and both links) of the records `a` and
+ * `b`; the records stay where they are. Whatever linked to `a` now reaches
+ * what `b` held, and the other way round. Both must be non-null (asserted). */
+void swap(node_t *a, node_t *b);
+
+/* Mirrors `tree` in place: every node's two subtrees change sides, so that
+ * an in-order walk then visits the values from the largest to the smallest.
+ * The tree no longer has the search order, and a node pointer taken before
+ * the call may afterwards point at a record holding another value. Nothing
+ * is allocated or freed; the root record stays the root. */
+void reverse_tree(node_t *tree);
+
+/* Prints the line "ordre croissant:", then incr(tree), then an empty line.
+ * Always returns null: no array is built. */
+int *bst_to_array_incr(const node_t *tree);
+
+/* Prints the line "ordre decroissant:", mirrors the tree with reverse_tree
+ * and prints it with incr: the values from the largest to the smallest, with
+ * no empty line after them. Always returns null: no array is built.
+ * `tree` must be in search order (not already mirrored); it is left mirrored
+ * (see reverse_tree). */
+int *bst_to_array_decr(node_t *tree);
+
+/* ---- Lookup, extremes and validation ----------------------------------- */
+
+/* Returns a node holding `val`, the occurrence nearest the root, or null when
+ * there is none (the empty tree included). */
+node_t *bst_search(node_t *tree, int val);
+
+/* Returns true when `tree` holds `val`; false for the empty tree. */
+bool bst_is_present(const node_t *tree, int val);
+
+/* Returns the node with the smallest value, reached along the left links;
+ * null for the empty tree. */
+node_t *bst_find_min_node(node_t *tree);
+
+/* Returns the smallest value. `tree` must not be empty (asserted). */
+int bst_find_min(const node_t *tree);
+
+/* Returns the node with the largest value, reached along the right links;
+ * null for the empty tree. */
+node_t *bst_find_max_node(node_t *tree);
+
+/* Returns the largest value. `tree` must not be empty (asserted). */
+int bst_find_max(const node_t *tree);
+
+/* Returns true when every value in each node's left subtree is less than or
+ * equal to the node's value and every value in its right subtree is greater
+ * than or equal to it; true for the empty tree and for every tree built by
+ * bst_insert and bst_delete. Each node is visited at most once. */
+bool bst_is_bst(const node_t *tree);
+
+/* Diagnostic probe. Returns the node with the smallest value (null for the
+ * empty tree); when the root has a left child it first prints the root's
+ * value as a "%d\n" line on standard output, otherwise it prints nothing. */
+node_t *test(node_t *tree);
+
+/* ---- Deletion ------------------------------------------------------------ */
+
+/* Returns how many of the node's two links are non-null: 0, 1 or 2; 0 for
+ * a null node. */
+int count_child(const node_t *node);
+
+/* Removes one occurrence of `val`, the one nearest the root, frees exactly
+ * one node and returns the root of the tree after the deletion; store it
+ * back: `tree = bst_delete(tree, val)`. A node with two children takes the
+ * value of its in-order successor, whose node is then removed from the right
+ * subtree, so that record stays in place with a new value. When `val` is not
+ * present the tree is unaltered and the same root is returned. This function
+ * can't fail. */
+node_t *bst_delete(node_t *tree, int val);
+
+/* ---- Drawing ------------------------------------------------------------- */
+
+/* Draws `tree` on standard output turned a quarter turn: one node per
+ * in-order line, each written as `depth` groups of "-------" (none when
+ * `depth` <= 0) followed by " %d \n\n", so an empty line follows every node.
+ * Children are drawn at depth + 1; pass 0 for the root. The empty tree
+ * writes nothing. Write errors are not looked at. */
+void bst_print(const node_t *tree, int depth);
+
+#endif /* BST_TREE_H */

@@ -1,0 +1,21 @@
+// Counting and failing allocations made through the global operator new.
+#pragma once
+
+#include <cstddef>
+
+struct alloc_stats {
+    long allocs;  // allocations made while counting
+    long frees;   // non-null pointers released while counting
+    long fail_at; // the allocation number (1-based) to fail; 0: none
+};
+
+// Counts every allocation and release from construction until destruction;
+// the allocation numbered `fail_at` returns null (or throws std::bad_alloc).
+// Keep the scope tight around the code under test: gtest allocates too.
+struct alloc_scope {
+    explicit alloc_scope(long fail_at = 0);
+    ~alloc_scope();
+    alloc_scope(const alloc_scope &) = delete;
+    alloc_scope &operator=(const alloc_scope &) = delete;
+    const alloc_stats &stats() const;
+};

@@ -1,0 +1,102 @@
+// Small helpers shared by the library tests.
+#pragma once
+
+#include "tree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// Owns a tree built by insertions and destroys it at the end of the test.
+struct owned_tree {
+    node_t *root = nullptr;
+    owned_tree() = default;
+    explicit owned_tree(const std::vector<int> &values) {
+        for (int v : values)
+            root = bst_insert(root, v);
+    }
+    ~owned_tree() { bst_destroy(root); }
+    owned_tree(const owned_tree &) = delete;
+    owned_tree &operator=(const owned_tree &) = delete;
+};
+
+inline void collect(const node_t *tree, std::vector<int> &out) {
+    if (tree == nullptr)
+        return;
+    collect(tree->left, out);
+    out.push_back(tree->val);
+    collect(tree->right, out);
+}
+
+// The values in in-order.
+inline std::vector<int> inorder(const node_t *tree) {
+    std::vector<int> out;
+    collect(tree, out);
+    return out;
+}
+
+inline std::size_t node_count(const node_t *tree) {
+    return tree == nullptr ? 0 : 1 + node_count(tree->left) + node_count(tree->right);
+}
+
+// What `f` writes on standard output.
+template <typename F> std::string stdout_of(F f) {
+    testing::internal::CaptureStdout();
+    f();
+    return testing::internal::GetCapturedStdout();
+}
+
+// A tree's shape in one line: "." for no node, the value alone for a leaf,
+// otherwise "(left value right)". The tree 8 with children 3 and 10 is
+// "(3 8 10)"; 1 with the right child 2 is "(. 1 2)".
+inline std::string shape(const node_t *tree) {
+    if (tree == nullptr)
+        return ".";
+    if (tree->left == nullptr && tree->right == nullptr)
+        return std::to_string(tree->val);
+    return "(" + shape(tree->left) + " " + std::to_string(tree->val) + " " + shape(tree->right) +
+           ")";
+}
+
+// Builds the tree that `shape` would print as `text`, node by node, without
+// insertion, so that trees out of order can be made. The nodes come from
+// `new`, as the library's do, so bst_destroy frees them.
+inline node_t *from_shape(const char *&text) {
+    while (*text == ' ')
+        ++text;
+    if (*text == '.') {
+        ++text;
+        return nullptr;
+    }
+    if (*text != '(') {
+        char *end = nullptr;
+        const long v = std::strtol(text, &end, 10);
+        text = end;
+        return new node_t{static_cast<int>(v), nullptr, nullptr};
+    }
+    ++text;
+    node_t *left = from_shape(text);
+    node_t *node = from_shape(text);
+    node->left = left;
+    node->right = from_shape(text);
+    while (*text == ' ')
+        ++text;
+    ++text; // ')'
+    return node;
+}
+
+inline node_t *from_shape(const std::string &text) {
+    const char *p = text.c_str();
+    return from_shape(p);
+}
+
+// Prints a list of values as "{1, 2, 3}" in test names and failure messages.
+inline std::string list(const std::vector<int> &values) {
+    std::string s = "{";
+    for (std::size_t i = 0; i < values.size(); i++)
+        s += (i == 0 ? "" : ", ") + std::to_string(values[i]);
+    return s + "}";
+}

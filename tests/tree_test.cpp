@@ -1,0 +1,330 @@
+#include "tree.h"
+#include "tree_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- Lifetime ---------------------------------------------------------------
+
+TEST(Create, IsTheEmptyTree) {
+    node_t *tree = bst_create();
+    EXPECT_EQ(tree, nullptr);
+    EXPECT_TRUE(bst_is_empty(tree));
+    owned_tree one({7});
+    EXPECT_FALSE(bst_is_empty(one.root));
+}
+
+struct insert_case {
+    std::vector<int> values;
+    std::string shape;
+};
+
+void PrintTo(const insert_case &c, std::ostream *os) { *os << list(c.values); }
+
+class Insert : public testing::TestWithParam<insert_case> {};
+
+TEST_P(Insert, BuildsTheShapeOfTheInsertionOrder) {
+    owned_tree t(GetParam().values);
+    EXPECT_EQ(shape(t.root), GetParam().shape);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Insert,
+    testing::Values(insert_case{{}, "."}, insert_case{{7}, "7"},
+                    insert_case{{5, 5}, "(5 5 .)"}, // an equal value goes left
+                    insert_case{{1, 2, 3}, "(. 1 (. 2 3))"},
+                    insert_case{{3, 2, 1}, "((1 2 .) 3 .)"},
+                    insert_case{{4, 4, 4}, "((4 4 .) 4 .)"}, insert_case{{0, -4}, "(-4 0 .)"},
+                    insert_case{{8, 3, 10, 1, 6}, "((1 3 6) 8 10)"},
+                    insert_case{{0, INT_MAX, INT_MIN, -1}, "((. -2147483648 -1) 0 2147483647)"}));
+
+TEST(Insert, KeepsTheRootOfANonEmptyTree) {
+    owned_tree t({5});
+    node_t *root = t.root;
+    for (int v : {1, 9, 5, 7})
+        EXPECT_EQ(bst_insert(t.root, v), root);
+}
+
+// ---- Ordered listings and mirroring -------------------------------------------
+
+struct listing_case {
+    std::vector<int> values;
+    std::string incr;
+    std::string decr;
+};
+
+void PrintTo(const listing_case &c, std::ostream *os) { *os << list(c.values); }
+
+class Listing : public testing::TestWithParam<listing_case> {};
+
+TEST_P(Listing, WritesExactlyTheseBytes) {
+    owned_tree t(GetParam().values);
+    int *result = &t.root->val; // anything but null
+    EXPECT_EQ(stdout_of([&] { result = bst_to_array_incr(t.root); }), GetParam().incr);
+    EXPECT_EQ(result, nullptr);
+    result = &t.root->val;
+    EXPECT_EQ(stdout_of([&] { result = bst_to_array_decr(t.root); }), GetParam().decr);
+    EXPECT_EQ(result, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listings, Listing,
+    testing::Values(
+        listing_case{{5, 2, 9}, "ordre croissant:\n2\n5\n9\n\n", "ordre decroissant:\n9\n5\n2\n"},
+        listing_case{{4, 4, 1}, "ordre croissant:\n1\n4\n4\n\n", "ordre decroissant:\n4\n4\n1\n"},
+        listing_case{{10, 5, 15, 7, 12},
+                     "ordre croissant:\n5\n7\n10\n12\n15\n\n",
+                     "ordre decroissant:\n15\n12\n10\n7\n5\n"},
+        listing_case{{0, -3, INT_MIN, INT_MAX},
+                     "ordre croissant:\n-2147483648\n-3\n0\n2147483647\n\n",
+                     "ordre decroissant:\n2147483647\n0\n-3\n-2147483648\n"}));
+
+TEST(Listing, OfTheEmptyTreeHasOnlyTheHeadings) {
+    EXPECT_EQ(stdout_of([] { bst_to_array_incr(nullptr); }), "ordre croissant:\n\n");
+    EXPECT_EQ(stdout_of([] { bst_to_array_decr(nullptr); }), "ordre decroissant:\n");
+    EXPECT_EQ(stdout_of([] { incr(nullptr); }), "");
+}
+
+TEST(Listing, DecreasingLeavesTheTreeMirrored) {
+    std::vector<int> ascending;
+    for (int v = 1; v <= 15; v++)
+        ascending.push_back(v);
+    owned_tree chain(ascending);
+    node_t *root = chain.root;
+    stdout_of([&] { bst_to_array_decr(chain.root); });
+    // Every node but the last now has only a left child; the root record
+    // stays the root and still holds 1.
+    std::string left_chain = "15";
+    for (int v = 14; v >= 1; v--)
+        left_chain = "(" + left_chain + " " + std::to_string(v) + " .)";
+    EXPECT_EQ(shape(chain.root), left_chain);
+    EXPECT_EQ(chain.root, root);
+}
+
+TEST(Swap, ExchangesValuesAndSubtreesBetweenRecords) {
+    node_t six = {6, nullptr, nullptr};
+    node_t leaf = {1, nullptr, nullptr};
+    node_t eight = {8, &six, nullptr};
+    swap(&leaf, &eight);
+    EXPECT_EQ(shape(&leaf), "(6 8 .)");
+    EXPECT_EQ(leaf.left, &six);
+    EXPECT_EQ(shape(&eight), "1");
+}
+
+TEST(ReverseTree, MirrorsByMovingContentsBetweenRecords) {
+    owned_tree t({10, 5, 15, 7, 12, 20});
+    node_t *root = t.root;
+    node_t *left = root->left;   // holds 5
+    node_t *right = root->right; // holds 15
+    reverse_tree(t.root);
+    EXPECT_EQ(shape(t.root), "((20 15 12) 10 (7 5 .))");
+    // Both children had subtrees, so the records stayed and traded contents.
+    EXPECT_EQ(root->left, left);
+    EXPECT_EQ(left->val, 15);
+    EXPECT_EQ(root->right, right);
+    EXPECT_EQ(right->val, 5);
+    reverse_tree(t.root);
+    EXPECT_EQ(shape(t.root), "((. 5 7) 10 (12 15 20))");
+}
+
+TEST(ReverseTree, MovesAnOnlyChildToTheOtherSide) {
+    owned_tree t({2, 1});
+    node_t *child = t.root->left;
+    reverse_tree(t.root);
+    EXPECT_EQ(t.root->left, nullptr);
+    EXPECT_EQ(t.root->right, child);
+    reverse_tree(nullptr);
+}
+
+// ---- Lookup, extremes and validation ---------------------------------------
+
+TEST(Search, FindsTheOccurrenceNearestTheRoot) {
+    owned_tree t({8, 3, 10, 1, 6});
+    node_t *six = t.root->left->right;
+    EXPECT_EQ(bst_search(t.root, 6), six);
+    EXPECT_EQ(bst_search(t.root, 8), t.root);
+    EXPECT_EQ(bst_search(t.root, 7), nullptr);
+    EXPECT_EQ(bst_search(t.root, INT_MIN), nullptr);
+    EXPECT_TRUE(bst_is_present(t.root, 1));
+    EXPECT_FALSE(bst_is_present(t.root, 11));
+
+    owned_tree same({5, 5, 5});
+    EXPECT_EQ(bst_search(same.root, 5), same.root);
+
+    EXPECT_EQ(bst_search(nullptr, 0), nullptr);
+    EXPECT_FALSE(bst_is_present(nullptr, 0));
+}
+
+TEST(Search, FindsAnEqualValueOnTheRightAfterADeletion) {
+    owned_tree t;
+    t.root = from_shape("(. 8 (8 9 .))");
+    EXPECT_EQ(bst_search(t.root, 9), t.root->right);
+    EXPECT_EQ(bst_search(t.root->right, 8), t.root->right->left);
+}
+
+TEST(Extremes, FollowTheOuterLinks) {
+    owned_tree t({8, 3, 10, 1, 6, 14, 13});
+    EXPECT_EQ(bst_find_min(t.root), 1);
+    EXPECT_EQ(bst_find_max(t.root), 14);
+    EXPECT_EQ(bst_find_min_node(t.root), t.root->left->left);
+    node_t *max = bst_find_max_node(t.root);
+    ASSERT_EQ(max, t.root->right->right);
+    EXPECT_EQ(shape(max), "(13 14 .)");
+
+    owned_tree one({-7});
+    EXPECT_EQ(bst_find_min_node(one.root), one.root);
+    EXPECT_EQ(bst_find_max_node(one.root), one.root);
+    EXPECT_EQ(bst_find_min(one.root), -7);
+    EXPECT_EQ(bst_find_max(one.root), -7);
+
+    EXPECT_EQ(bst_find_min_node(nullptr), nullptr);
+    EXPECT_EQ(bst_find_max_node(nullptr), nullptr);
+}
+
+struct order_case {
+    const char *shape;
+    bool ordered;
+};
+
+void PrintTo(const order_case &c, std::ostream *os) { *os << c.shape; }
+
+class IsBst : public testing::TestWithParam<order_case> {};
+
+TEST_P(IsBst, ChecksEveryValueAgainstEveryAncestor) {
+    owned_tree t;
+    t.root = from_shape(GetParam().shape);
+    ASSERT_EQ(shape(t.root), GetParam().shape);
+    EXPECT_EQ(bst_is_bst(t.root), GetParam().ordered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, IsBst,
+    testing::Values(order_case{".", true}, order_case{"5", true},
+                    order_case{"(5 5 5)", true}, // equal values pass on either side
+                    order_case{"((1 3 6) 8 (. 10 (13 14 .)))", true}, order_case{"(9 5 .)", false},
+                    order_case{"(. 5 2)", false},
+                    // Out of order only with an ancestor:
+                    order_case{"((. 5 20) 10 .)", false}, order_case{"(. 10 (3 15 .))", false},
+                    order_case{"((1 3 (4 6 (. 7 9))) 8 10)", false},
+                    order_case{"(-2147483648 0 2147483647)", true}));
+
+TEST(Probe, PrintsTheRootOnlyWhenItHasALeftChild) {
+    owned_tree t({8, 3, 1});
+    node_t *found = nullptr;
+    EXPECT_EQ(stdout_of([&] { found = test(t.root); }), "8\n");
+    EXPECT_EQ(found, t.root->left->left);
+
+    owned_tree right_only({8, 9});
+    EXPECT_EQ(stdout_of([&] { found = test(right_only.root); }), "");
+    EXPECT_EQ(found, right_only.root);
+
+    EXPECT_EQ(stdout_of([&] { found = test(nullptr); }), "");
+    EXPECT_EQ(found, nullptr);
+}
+
+// ---- Deletion -------------------------------------------------------------------
+
+TEST(CountChild, CountsTheNonNullLinks) {
+    owned_tree t({5, 3, 8, 9});
+    EXPECT_EQ(count_child(t.root), 2);
+    EXPECT_EQ(count_child(t.root->right), 1);
+    EXPECT_EQ(count_child(t.root->left), 0);
+    EXPECT_EQ(count_child(nullptr), 0);
+}
+
+struct delete_case {
+    std::vector<int> values;
+    int val;
+    std::string shape;
+};
+
+void PrintTo(const delete_case &c, std::ostream *os) {
+    *os << list(c.values) << " without " << c.val;
+}
+
+class Delete : public testing::TestWithParam<delete_case> {};
+
+TEST_P(Delete, RemovesOneOccurrence) {
+    owned_tree t(GetParam().values);
+    t.root = bst_delete(t.root, GetParam().val);
+    EXPECT_EQ(shape(t.root), GetParam().shape);
+    EXPECT_TRUE(bst_is_bst(t.root));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Delete,
+    testing::Values(delete_case{{}, 1, "."}, delete_case{{7}, 7, "."},
+                    delete_case{{8, 3, 10}, 4, "(3 8 10)"},      // not present
+                    delete_case{{8, 3, 10}, 3, "(. 8 10)"},      // a leaf
+                    delete_case{{8, 3, 1}, 3, "(1 8 .)"},        // only a left child
+                    delete_case{{8, 3, 5}, 3, "(5 8 .)"},        // only a right child
+                    delete_case{{8, 3, 10, 12}, 8, "(3 10 12)"}, // successor is the child
+                    delete_case{{3, 8, 9}, 3, "(. 8 9)"},        // the root's only child
+                    delete_case{{50, 30, 70, 20, 40, 60, 80, 65}, 50, "((20 30 40) 60 (65 70 80))"},
+                    delete_case{{50, 30, 70, 60, 55}, 50, "(30 55 (60 70 .))"},
+                    delete_case{{5, 5}, 5, "5"},
+                    // The successor's value also stands nearer the right
+                    // child, which has two children itself.
+                    delete_case{{5, 3, 8, 8, 9}, 5, "(3 8 (8 9 .))"}));
+
+TEST(Delete, KeepsTheRecordOfANodeWithTwoChildren) {
+    owned_tree t({50, 30, 70, 20, 40, 60, 80, 65});
+    node_t *root = t.root;
+    node_t *sixty_five = bst_search(t.root, 65);
+    t.root = bst_delete(t.root, 50);
+    EXPECT_EQ(t.root, root);
+    EXPECT_EQ(root->val, 60);
+    EXPECT_EQ(root->right->left, sixty_five);
+}
+
+TEST(Delete, RemovesTheSuccessorValueNearestTheRootOfTheRightSubtree) {
+    // 5 (3, 9 (7 (7) .)): the smallest node on the right is the lower 7, but
+    // the upper 7 is the occurrence that goes, and the lower record remains.
+    owned_tree t({5, 3, 9, 7, 7});
+    node_t *lower = t.root->right->left->left;
+    t.root = bst_delete(t.root, 5);
+    EXPECT_EQ(shape(t.root), "(3 7 (7 9 .))");
+    EXPECT_EQ(t.root->right->left, lower);
+}
+
+// ---- Drawing -----------------------------------------------------------------------
+
+struct print_case {
+    std::vector<int> values;
+    int depth;
+    std::string out;
+};
+
+void PrintTo(const print_case &c, std::ostream *os) {
+    *os << list(c.values) << " at depth " << c.depth;
+}
+
+class Print : public testing::TestWithParam<print_case> {};
+
+TEST_P(Print, DrawsOneIndentedLinePerNode) {
+    owned_tree t(GetParam().values);
+    EXPECT_EQ(stdout_of([&] { bst_print(t.root, GetParam().depth); }), GetParam().out);
+}
+
+const std::string h7 = "-------";
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, Print,
+    testing::Values(
+        print_case{{}, 0, ""}, print_case{{7}, 0, " 7 \n\n"}, print_case{{-4}, 0, " -4 \n\n"},
+        print_case{{5, 3, 8}, 0, h7 + " 3 \n\n 5 \n\n" + h7 + " 8 \n\n"},
+        print_case{{5, 3, 8},
+                   2,
+                   h7 + h7 + h7 + " 3 \n\n" + h7 + h7 + " 5 \n\n" + h7 + h7 + h7 + " 8 \n\n"},
+        print_case{{1, 2, 3, 4},
+                   0,
+                   " 1 \n\n" + h7 + " 2 \n\n" + h7 + h7 + " 3 \n\n" + h7 + h7 + h7 + " 4 \n\n"},
+        print_case{{5, 3}, -1, " 3 \n\n 5 \n\n"}));
+
+} // namespace
