@@ -33,7 +33,7 @@ static void show_byte(shown_t *shown, int c) {
     shown->buf[shown->len] = '\0';
 }
 
-static bool is_space(int c) { return c != EOF && std::isspace(static_cast<unsigned char>(c)); }
+static bool is_space(int c) { return c != EOF && std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 read_status read_int(std::FILE *in, int *val, char *token, std::size_t token_size) {
     shown_t shown = {token, token_size, 0, false};
@@ -44,7 +44,7 @@ read_status read_int(std::FILE *in, int *val, char *token, std::size_t token_siz
     while (is_space(c))
         c = std::getc(in);
     if (c == EOF)
-        return std::ferror(in) ? READ_ERROR : READ_END;
+        return std::ferror(in) != 0 ? READ_ERROR : READ_END;
 
     /* The magnitude saturates just past INT_MIN's, which is enough to tell
      * an out-of-range token from one in range. */
@@ -65,7 +65,7 @@ read_status read_int(std::FILE *in, int *val, char *token, std::size_t token_siz
             invalid = true;
         }
     }
-    if (c == EOF && std::ferror(in))
+    if (c == EOF && std::ferror(in) != 0)
         return READ_ERROR;
     if (invalid || !digits)
         return READ_INVALID;

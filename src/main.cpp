@@ -50,7 +50,7 @@ int main() {
     bst_to_array_decr(tree);
     bst_destroy(tree);
 
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         std::fprintf(stderr, "bst: cannot write standard output: %s\n", std::strerror(errno));
         return 1;
     }
