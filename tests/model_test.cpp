@@ -1,5 +1,6 @@
 // Random sequences of operations on the tree and on std::multiset side by
 // side; the seed in the trace replays a failure.
+#include "alloc_hooks.h"
 #include "tree.h"
 #include "tree_helpers.h"
 
@@ -10,6 +11,7 @@
 #include <ostream>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,6 +37,8 @@ TEST_P(Model, AgreesWithMultiset) {
     std::uniform_int_distribution<int> op(0, 9);
     std::multiset<int> model;
     owned_tree t;
+    long allocated = 0; // nodes the tree allocated, counted around its own calls
+    long freed = 0;
 
     for (int step = 0; step < c.steps; step++) {
         SCOPED_TRACE(testing::Message() << "step " << step);
@@ -47,10 +51,14 @@ TEST_P(Model, AgreesWithMultiset) {
         }
         const int kind = op(rng);
         if (kind < 5) {
+            alloc_scope scope;
             t.root = bst_insert(t.root, v);
+            allocated += scope.stats().allocs;
             model.insert(v);
         } else if (kind < 8) {
+            alloc_scope scope;
             t.root = bst_delete(t.root, v);
+            freed += scope.stats().frees;
             auto it = model.find(v);
             if (it != model.end())
                 model.erase(it);
@@ -69,12 +77,22 @@ TEST_P(Model, AgreesWithMultiset) {
         }
         ASSERT_TRUE(bst_is_bst(t.root));
     }
-    EXPECT_EQ(inorder(t.root), std::vector<int>(model.begin(), model.end()));
+    std::string listing = "ordre croissant:\n";
+    for (int v : model)
+        listing += std::to_string(v) + "\n";
+    EXPECT_EQ(stdout_of([&] { bst_to_array_incr(t.root); }), listing + "\n");
+
+    alloc_scope scope;
+    bst_destroy(t.root);
+    t.root = nullptr;
+    freed += scope.stats().frees;
+    EXPECT_EQ(freed, allocated);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, Model,
-                         testing::Values(model_case{1, 0, 7, 3000}, // many duplicates
-                                         model_case{2, -50, 50, 3000},
-                                         model_case{3, INT_MIN, INT_MAX, 3000}));
+                         testing::Values(model_case{1, 0, 7, 20000}, // many duplicates
+                                         model_case{2, 0, 1, 5000},  // almost nothing else
+                                         model_case{3, -50, 50, 20000},
+                                         model_case{4, INT_MIN, INT_MAX, 20000}));
 
 } // namespace
