@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds and runs every check of the project, stopping at the first failure:
+#   1. the test suite (g++, Debug, warnings as errors)
+#   2. the same under AddressSanitizer and UndefinedBehaviorSanitizer (clang)
+#   3. the same in Release, with bst under valgrind and the stack-depth check
+#   4. the libFuzzer targets, FUZZ_SECONDS each (default 60)
+#   5. formatting (clang-format) and lint (clang-tidy on src/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+fuzz_seconds=${FUZZ_SECONDS:-60}
+
+section() { printf '\n=== %s\n' "$*"; }
+
+section "test suite"
+cmake --workflow --preset test
+
+section "sanitizers"
+cmake --workflow --preset sanitize
+
+section "release, valgrind and stack depth"
+cmake --workflow --preset memcheck
+
+section "fuzzing, ${fuzz_seconds} s per target"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+for target in input tree; do
+  corpus=build/fuzz/corpus-$target
+  mkdir -p "$corpus"
+  log=build/fuzz/fuzz_$target.log
+  if ! build/fuzz/fuzz/fuzz_$target -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+      -artifact_prefix=build/fuzz/ "$corpus" fuzz/corpus/$target >"$log" 2>&1; then
+    tail -n 40 "$log"
+    echo "fuzz_$target failed; the input that failed is named in the log above" >&2
+    exit 1
+  fi
+  echo "fuzz_$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log")"
+done
+
+section "format"
+mapfile -t sources < <(find src tests fuzz bench -name '*.cpp' -o -name '*.h' 2>/dev/null | sort)
+clang-format --dry-run --Werror "${sources[@]}"
+echo "${#sources[@]} files formatted"
+
+section "lint"
+clang-tidy -p build/test --quiet src/*.cpp
+echo "clang-tidy: no warnings on src/"
+
+printf '\nAll checks passed.\n'
