@@ -159,6 +159,20 @@ int count_child(const node_t *node) {
     return nb;
 }
 
+/* The link to the first node, going down the left links from `*link`, of
+ * the last run of equal values: the smallest value of the subtree, where a
+ * search for that value from `*link` would stop. One descent finds both.
+ *
+ *     *link -> 9 -> 7 -> 7 -> 7      returns the link to the first 7
+ */
+static node_t **min_link(node_t **link) {
+    node_t **first = link;
+    for (node_t *node = *link; node->left != nullptr; node = node->left)
+        if (node->left->val != node->val)
+            first = &node->left;
+    return first;
+}
+
 node_t *bst_delete(node_t *tree, int val) {
     node_t **link = find_link(&tree, val);
     while (*link != nullptr) {
@@ -169,10 +183,10 @@ node_t *bst_delete(node_t *tree, int val) {
             break;
         }
         /* Two children: the record keeps its place and takes its successor's
-         * value; the nearest occurrence of that value in the right subtree
-         * is then removed in turn. */
-        node->val = bst_find_min_node(node->right)->val;
-        link = find_link(&node->right, node->val);
+         * value; the occurrence of that value nearest the root of the right
+         * subtree is then removed in turn. */
+        link = min_link(&node->right);
+        node->val = (*link)->val;
     }
     return tree;
 }

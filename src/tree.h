@@ -138,10 +138,11 @@ int count_child(const node_t *node);
 /* Removes one occurrence of `val`, the one nearest the root, frees exactly
  * one node and returns the root of the tree after the deletion; store it
  * back: `tree = bst_delete(tree, val)`. A node with two children takes the
- * value of its in-order successor, whose node is then removed from the right
- * subtree, so that record stays in place with a new value. When `val` is not
- * present the tree is unaltered and the same root is returned. This function
- * can't fail. */
+ * value of its in-order successor (the smallest on its right), and the
+ * occurrence of that value nearest the root of the right subtree is removed
+ * in its place, so that record stays where it is with a new value. When
+ * `val` is not present the tree is unaltered and the same root is returned.
+ * This function can't fail. */
 node_t *bst_delete(node_t *tree, int val);
 
 /* ---- Drawing ------------------------------------------------------------- */
