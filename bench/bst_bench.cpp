@@ -1,0 +1,185 @@
+// The tree against std::multiset<int> on the same keys: inserting n keys,
+// searching each, deleting each (in another order) and destroying a full
+// tree, per operation. Keys are random over all of int, or ascending: the
+// unbalanced tree's worst case, where every operation walks a chain.
+//
+// BST_BENCH_MAX_N (default 1000000) caps n, so a smoke run can stay tiny.
+#include "tree.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <numeric>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct keys_t {
+    std::vector<int> insert; // in insertion order
+    std::vector<int> lookup; // the same keys shuffled, for search and delete
+};
+
+keys_t make_keys(int64_t n, bool ascending) {
+    keys_t k;
+    k.insert.resize(static_cast<size_t>(n));
+    std::mt19937 rng(12345);
+    if (ascending) {
+        std::iota(k.insert.begin(), k.insert.end(), 0);
+    } else {
+        std::uniform_int_distribution<int> any(INT32_MIN, INT32_MAX);
+        for (int &v : k.insert)
+            v = any(rng);
+    }
+    k.lookup = k.insert;
+    std::shuffle(k.lookup.begin(), k.lookup.end(), rng);
+    return k;
+}
+
+struct tree_impl {
+    static constexpr const char *name = "tree";
+    using type = node_t *;
+    static type make() { return bst_create(); }
+    static void insert(type &t, int v) { t = bst_insert(t, v); }
+    static bool search(type &t, int v) { return bst_search(t, v) != nullptr; }
+    static void erase(type &t, int v) { t = bst_delete(t, v); }
+    static void destroy(type &t) {
+        bst_destroy(t);
+        t = nullptr;
+    }
+};
+
+struct multiset_impl {
+    static constexpr const char *name = "multiset";
+    using type = std::multiset<int>;
+    static type make() { return {}; }
+    static void insert(type &t, int v) { t.insert(v); }
+    static bool search(type &t, int v) { return t.find(v) != t.end(); }
+    static void erase(type &t, int v) {
+        auto it = t.find(v);
+        if (it != t.end())
+            t.erase(it);
+    }
+    static void destroy(type &t) { t.clear(); }
+};
+
+template <typename Impl> typename Impl::type build(const keys_t &k) {
+    typename Impl::type t = Impl::make();
+    for (int v : k.insert)
+        Impl::insert(t, v);
+    return t;
+}
+
+// Time per operation, and the heap the container holds per element.
+void set_counters(benchmark::State &state, double bytes_per_element) {
+    const auto n = static_cast<double>(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["per_op"] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+    if (bytes_per_element > 0)
+        state.counters["bytes_per_element"] = bytes_per_element;
+}
+
+template <typename Impl> void bm_insert(benchmark::State &state, bool ascending) {
+    const keys_t k = make_keys(state.range(0), ascending);
+    const size_t heap_before = mallinfo2().uordblks;
+    typename Impl::type probe = build<Impl>(k);
+    const double bytes = static_cast<double>(mallinfo2().uordblks - heap_before) /
+                         static_cast<double>(k.insert.size());
+    Impl::destroy(probe);
+    for (auto _ : state) {
+        typename Impl::type t = Impl::make();
+        for (int v : k.insert)
+            Impl::insert(t, v);
+        state.PauseTiming();
+        Impl::destroy(t);
+        state.ResumeTiming();
+    }
+    set_counters(state, bytes);
+}
+
+template <typename Impl> void bm_search(benchmark::State &state, bool ascending) {
+    const keys_t k = make_keys(state.range(0), ascending);
+    typename Impl::type t = build<Impl>(k);
+    for (auto _ : state)
+        for (int v : k.lookup)
+            benchmark::DoNotOptimize(Impl::search(t, v));
+    Impl::destroy(t);
+    set_counters(state, 0);
+}
+
+template <typename Impl> void bm_delete(benchmark::State &state, bool ascending) {
+    const keys_t k = make_keys(state.range(0), ascending);
+    for (auto _ : state) {
+        state.PauseTiming();
+        typename Impl::type t = build<Impl>(k);
+        state.ResumeTiming();
+        for (int v : k.lookup)
+            Impl::erase(t, v);
+        state.PauseTiming();
+        Impl::destroy(t);
+        state.ResumeTiming();
+    }
+    set_counters(state, 0);
+}
+
+template <typename Impl> void bm_destroy(benchmark::State &state, bool ascending) {
+    const keys_t k = make_keys(state.range(0), ascending);
+    for (auto _ : state) {
+        state.PauseTiming();
+        typename Impl::type t = build<Impl>(k);
+        state.ResumeTiming();
+        Impl::destroy(t);
+    }
+    set_counters(state, 0);
+}
+
+template <typename Impl>
+void add(const char *op, void (*fn)(benchmark::State &, bool), bool ascending, int64_t n) {
+    const std::string name =
+        std::string(op) + "/" + Impl::name + "/" + (ascending ? "ascending" : "random");
+    benchmark::RegisterBenchmark(name.c_str(), fn, ascending)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", [](const std::vector<double> &v) {
+            return *std::min_element(v.begin(), v.end());
+        });
+}
+
+void add_pair(const char *op, void (*tree_fn)(benchmark::State &, bool),
+              void (*set_fn)(benchmark::State &, bool), bool ascending, int64_t n) {
+    add<tree_impl>(op, tree_fn, ascending, n);
+    add<multiset_impl>(op, set_fn, ascending, n);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const char *cap = std::getenv("BST_BENCH_MAX_N");
+    const int64_t max_n = cap != nullptr ? std::strtoll(cap, nullptr, 10) : 1000000;
+    struct run {
+        int64_t n;
+        bool ascending;
+    };
+    const run runs[] = {{1000, false},    {10000, false}, {100000, false},
+                        {1000000, false}, {1000, true},   {10000, true}};
+    for (const run &r : runs) {
+        if (r.n > max_n)
+            continue;
+        add_pair("insert", bm_insert<tree_impl>, bm_insert<multiset_impl>, r.ascending, r.n);
+        add_pair("search", bm_search<tree_impl>, bm_search<multiset_impl>, r.ascending, r.n);
+        add_pair("delete", bm_delete<tree_impl>, bm_delete<multiset_impl>, r.ascending, r.n);
+        add_pair("destroy", bm_destroy<tree_impl>, bm_destroy<multiset_impl>, r.ascending, r.n);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
