@@ -174,7 +174,10 @@ int main(int argc, char **argv) {
         add_pair("insert", bm_insert<tree_impl>, bm_insert<multiset_impl>, r.ascending, r.n);
         add_pair("search", bm_search<tree_impl>, bm_search<multiset_impl>, r.ascending, r.n);
         add_pair("delete", bm_delete<tree_impl>, bm_delete<multiset_impl>, r.ascending, r.n);
-        add_pair("destroy", bm_destroy<tree_impl>, bm_destroy<multiset_impl>, r.ascending, r.n);
+        // Destruction visits every node once, whatever the shape; on a chain
+        // the untimed rebuild for each iteration would dominate the run.
+        if (!r.ascending)
+            add_pair("destroy", bm_destroy<tree_impl>, bm_destroy<multiset_impl>, r.ascending, r.n);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
