@@ -113,14 +113,15 @@ template <typename Impl> void bm_search(benchmark::State &state, bool ascending)
     set_counters(state, 0);
 }
 
-template <typename Impl> void bm_delete(benchmark::State &state, bool ascending) {
-    const keys_t k = make_keys(state.range(0), ascending);
+// Times `op` on a container built from `k` afresh, untimed, for each
+// iteration; whatever `op` leaves is destroyed untimed too.
+template <typename Impl, typename Op>
+void time_on_built(benchmark::State &state, const keys_t &k, Op op) {
     for (auto _ : state) {
         state.PauseTiming();
         typename Impl::type t = build<Impl>(k);
         state.ResumeTiming();
-        for (int v : k.lookup)
-            Impl::erase(t, v);
+        op(t);
         state.PauseTiming();
         Impl::destroy(t);
         state.ResumeTiming();
@@ -128,15 +129,17 @@ template <typename Impl> void bm_delete(benchmark::State &state, bool ascending)
     set_counters(state, 0);
 }
 
+template <typename Impl> void bm_delete(benchmark::State &state, bool ascending) {
+    const keys_t k = make_keys(state.range(0), ascending);
+    time_on_built<Impl>(state, k, [&k](typename Impl::type &t) {
+        for (int v : k.lookup)
+            Impl::erase(t, v);
+    });
+}
+
 template <typename Impl> void bm_destroy(benchmark::State &state, bool ascending) {
     const keys_t k = make_keys(state.range(0), ascending);
-    for (auto _ : state) {
-        state.PauseTiming();
-        typename Impl::type t = build<Impl>(k);
-        state.ResumeTiming();
-        Impl::destroy(t);
-    }
-    set_counters(state, 0);
+    time_on_built<Impl>(state, k, [](typename Impl::type &t) { Impl::destroy(t); });
 }
 
 template <typename Impl>
