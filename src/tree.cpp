@@ -1,7 +1,6 @@
 #include "tree.h"
 
 #include <cassert>
-#include <cstddef>
 #include <cstdio>
 #include <new>
 
@@ -21,29 +20,18 @@ static node_t *create_node(int val) {
     return node;
 }
 
-/* The link a descent for `val` follows from `node`: right when `val` is
- * greater, left otherwise. It is picked by the comparison's value rather
- * than by a branch: on a large tree such a branch goes wrong at every other
- * level, and the compiler would otherwise keep it. */
-static node_t **child_link(node_t *node, int val) {
-    const std::size_t go_right = val > node->val ? 1 : 0;
-    const std::size_t step = offsetof(node_t, right) - offsetof(node_t, left);
-    char *base = reinterpret_cast<char *>(node) + offsetof(node_t, left);
-    return reinterpret_cast<node_t **>(base + go_right * step);
-}
-
 /* The link that holds `val`, or the empty link where the descent for it
- * ends. */
+ * ends: right of a node when `val` is greater, left otherwise. */
 static node_t **find_link(node_t **link, int val) {
     while (*link != nullptr && (*link)->val != val)
-        link = child_link(*link, val);
+        link = val > (*link)->val ? &(*link)->right : &(*link)->left;
     return link;
 }
 
 node_t *bst_insert(node_t *tree, int val) {
     node_t **link = &tree;
     while (*link != nullptr)
-        link = child_link(*link, val);
+        link = val > (*link)->val ? &(*link)->right : &(*link)->left;
     *link = create_node(val);
     return tree;
 }
