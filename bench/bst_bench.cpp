@@ -93,9 +93,7 @@ template <typename Impl> void bm_insert(benchmark::State &state, bool ascending)
                          static_cast<double>(k.insert.size());
     Impl::destroy(probe);
     for (auto _ : state) {
-        typename Impl::type t = Impl::make();
-        for (int v : k.insert)
-            Impl::insert(t, v);
+        typename Impl::type t = build<Impl>(k);
         state.PauseTiming();
         Impl::destroy(t);
         state.ResumeTiming();
