@@ -22,7 +22,7 @@ cmake --workflow --preset memcheck
 
 section "fuzzing, ${fuzz_seconds} s per target"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+cmake --build --preset fuzz --target fuzz_input fuzz_tree
 for target in input tree; do
   corpus=build/fuzz/corpus-$target
   mkdir -p "$corpus"
