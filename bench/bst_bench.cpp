@@ -4,7 +4,7 @@
 // unbalanced tree's worst case, where every operation walks a chain.
 //
 // BST_BENCH_MAX_N (default 1000000) caps n, so a smoke run can stay tiny.
-#include "tree.h"
+#include <bst/tree.h>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

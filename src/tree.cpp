@@ -4,6 +4,16 @@
 #include <cstdio>
 #include <new>
 
+/* The library's own operations call one another only through the file-local
+ * helpers below, never through a public name that a program could define
+ * itself. The five short public names are weak definitions, so that such a
+ * program still links statically and its definition takes their place. */
+#if defined(__GNUC__)
+#define REPLACEABLE __attribute__((weak))
+#else
+#define REPLACEABLE
+#endif
+
 /* ---- Lifetime --------------------------------------------------------- */
 
 node_t *bst_create(void) { return nullptr; }
@@ -36,60 +46,70 @@ node_t *bst_insert(node_t *tree, int val) {
     return tree;
 }
 
-void bst_destroy(node_t *tree) {
-    if (bst_is_empty(tree))
+static void destroy(node_t *tree) {
+    if (tree == nullptr)
         return;
-    bst_destroy(tree->left);
-    bst_destroy(tree->right);
+    destroy(tree->left);
+    destroy(tree->right);
     delete tree;
 }
 
+void bst_destroy(node_t *tree) { destroy(tree); }
+
 /* ---- Ordered listings and mirroring ------------------------------------ */
 
-void incr(const node_t *tree) {
+static void print_in_order(const node_t *tree) {
     if (tree == nullptr)
         return;
-    incr(tree->left);
+    print_in_order(tree->left);
     std::printf("%d\n", tree->val);
-    incr(tree->right);
+    print_in_order(tree->right);
 }
 
-void swap(node_t *a, node_t *b) {
-    assert(a != nullptr && b != nullptr);
+REPLACEABLE void incr(const node_t *tree) { print_in_order(tree); }
+
+static void swap_records(node_t *a, node_t *b) {
     node_t tmp = *a;
     *a = *b;
     *b = tmp;
 }
 
-void reverse_tree(node_t *tree) {
+REPLACEABLE void swap(node_t *a, node_t *b) {
+    assert(a != nullptr && b != nullptr);
+    swap_records(a, b);
+}
+
+static void mirror(node_t *tree) {
     if (tree == nullptr)
         return;
     if (tree->left != nullptr && tree->right != nullptr) {
         /* The links stay put and the two child records trade contents:
          *   left record [a | A1 A2], right record [b | B1 B2]
          *   -> left record [b | B1 B2], right record [a | A1 A2] */
-        swap(tree->right, tree->left);
+        swap_records(tree->right, tree->left);
     } else {
         /* At most one child: move it to the other link. */
         node_t *left = tree->left;
         tree->left = tree->right;
         tree->right = left;
     }
-    reverse_tree(tree->right);
-    reverse_tree(tree->left);
+    mirror(tree->right);
+    mirror(tree->left);
 }
+
+REPLACEABLE void reverse_tree(node_t *tree) { mirror(tree); }
 
 int *bst_to_array_incr(const node_t *tree) {
     std::printf("ordre croissant:\n");
-    incr(tree);
+    print_in_order(tree);
     std::printf("\n");
     return nullptr;
 }
 
 int *bst_to_array_decr(node_t *tree) {
     std::printf("ordre decroissant:\n");
-    reverse_tree(tree);
-    incr(tree);
+    mirror(tree);
+    print_in_order(tree);
     return nullptr;
 }
 
@@ -98,33 +118,65 @@ int *bst_to_array_decr(node_t *tree) {
 node_t *bst_search(node_t *tree, int val) { return *find_link(&tree, val); }
 
 bool bst_is_present(const node_t *tree, int val) {
-    return bst_search(const_cast<node_t *>(tree), val) != nullptr;
+    node_t *root = const_cast<node_t *>(tree);
+    return *find_link(&root, val) != nullptr;
 }
 
-node_t *bst_find_min_node(node_t *tree) {
-    if (tree == nullptr)
-        return nullptr;
+/* Both descents follow the search path of `val`. The first node they meet
+ * holding the value they return is the one a search for that value finds,
+ * so among equal values only a strictly better one replaces the best. */
+node_t *bst_ceil(node_t *tree, int val) {
+    node_t *best = nullptr;
+    while (tree != nullptr && tree->val != val) {
+        if (tree->val > val) {
+            if (best == nullptr || tree->val < best->val)
+                best = tree;
+            tree = tree->left;
+        } else {
+            tree = tree->right;
+        }
+    }
+    return tree != nullptr ? tree : best;
+}
+
+node_t *bst_floor(node_t *tree, int val) {
+    node_t *best = nullptr;
+    while (tree != nullptr && tree->val != val) {
+        if (tree->val < val) {
+            if (best == nullptr || tree->val > best->val)
+                best = tree;
+            tree = tree->right;
+        } else {
+            tree = tree->left;
+        }
+    }
+    return tree != nullptr ? tree : best;
+}
+
+static node_t *min_node(node_t *tree) {
     while (tree->left != nullptr)
         tree = tree->left;
     return tree;
 }
 
+node_t *bst_find_min_node(node_t *tree) { return tree == nullptr ? nullptr : min_node(tree); }
+
 int bst_find_min(const node_t *tree) {
     assert(tree != nullptr && "bst_find_min of the empty tree");
-    return bst_find_min_node(const_cast<node_t *>(tree))->val;
+    return min_node(const_cast<node_t *>(tree))->val;
 }
 
-node_t *bst_find_max_node(node_t *tree) {
-    if (tree == nullptr)
-        return nullptr;
+static node_t *max_node(node_t *tree) {
     while (tree->right != nullptr)
         tree = tree->right;
     return tree;
 }
 
+node_t *bst_find_max_node(node_t *tree) { return tree == nullptr ? nullptr : max_node(tree); }
+
 int bst_find_max(const node_t *tree) {
     assert(tree != nullptr && "bst_find_max of the empty tree");
-    return bst_find_max_node(const_cast<node_t *>(tree))->val;
+    return max_node(const_cast<node_t *>(tree))->val;
 }
 
 /* True when every value of `tree` lies in [lo, hi] and its subtrees are in
@@ -139,18 +191,71 @@ static bool is_bst_within(const node_t *tree, int lo, int hi) {
 
 bool bst_is_bst(const node_t *tree) { return is_bst_within(tree, INT_MIN, INT_MAX); }
 
-node_t *test(node_t *tree) {
+REPLACEABLE node_t *test(node_t *tree) {
     if (tree == nullptr || tree->left == nullptr)
         return tree;
     std::printf("%d\n", tree->val);
-    return bst_find_min_node(tree->left);
+    return min_node(tree->left);
+}
+
+/* ---- Counting and visiting -------------------------------------------- */
+
+/* These walks recurse into one side and loop along the other, so a chain
+ * costs a stack frame per level in one direction only. */
+static size_t size_of(const node_t *tree) {
+    size_t n = 0;
+    for (; tree != nullptr; tree = tree->right)
+        n += 1 + size_of(tree->left);
+    return n;
+}
+
+size_t bst_size(const node_t *tree) { return size_of(tree); }
+
+/* Only below a node holding `val` can the value stand on both sides. */
+static size_t count_of(const node_t *tree, int val) {
+    size_t n = 0;
+    while (tree != nullptr) {
+        if (val < tree->val) {
+            tree = tree->left;
+        } else if (val > tree->val) {
+            tree = tree->right;
+        } else {
+            n += 1 + count_of(tree->left, val);
+            tree = tree->right;
+        }
+    }
+    return n;
+}
+
+size_t bst_count(const node_t *tree, int val) { return count_of(tree, val); }
+
+typedef bool (*visit_fn)(const node_t *node, void *ctx);
+
+static bool walk_up(const node_t *tree, visit_fn visit, void *ctx) {
+    for (; tree != nullptr; tree = tree->right)
+        if (!walk_up(tree->left, visit, ctx) || !visit(tree, ctx))
+            return false;
+    return true;
+}
+
+bool bst_walk(const node_t *tree, bool (*visit)(const node_t *node, void *ctx), void *ctx) {
+    return walk_up(tree, visit, ctx);
+}
+
+static bool walk_down(const node_t *tree, visit_fn visit, void *ctx) {
+    for (; tree != nullptr; tree = tree->left)
+        if (!walk_down(tree->right, visit, ctx) || !visit(tree, ctx))
+            return false;
+    return true;
+}
+
+bool bst_walk_decr(const node_t *tree, bool (*visit)(const node_t *node, void *ctx), void *ctx) {
+    return walk_down(tree, visit, ctx);
 }
 
 /* ---- Deletion ------------------------------------------------------------ */
 
-int count_child(const node_t *node) {
-    if (node == nullptr)
-        return 0;
+static int children(const node_t *node) {
     int nb = 0;
     if (node->left != nullptr)
         nb++;
@@ -158,6 +263,8 @@ int count_child(const node_t *node) {
         nb++;
     return nb;
 }
+
+REPLACEABLE int count_child(const node_t *node) { return node == nullptr ? 0 : children(node); }
 
 /* The link to the first node, going down the left links from `*link`, of
  * the last run of equal values: the smallest value of the subtree, where a
@@ -177,7 +284,7 @@ node_t *bst_delete(node_t *tree, int val) {
     node_t **link = find_link(&tree, val);
     while (*link != nullptr) {
         node_t *node = *link;
-        if (count_child(node) < 2) {
+        if (children(node) < 2) {
             *link = node->left != nullptr ? node->left : node->right;
             delete node;
             break;
@@ -193,12 +300,14 @@ node_t *bst_delete(node_t *tree, int val) {
 
 /* ---- Drawing ------------------------------------------------------------- */
 
-void bst_print(const node_t *tree, int depth) {
+static void draw(const node_t *tree, int depth) {
     if (tree == nullptr)
         return;
-    bst_print(tree->left, depth + 1);
+    draw(tree->left, depth + 1);
     for (int i = 0; i < depth; i++)
         std::printf("-------");
     std::printf(" %d \n\n", tree->val);
-    bst_print(tree->right, depth + 1);
+    draw(tree->right, depth + 1);
 }
+
+void bst_print(const node_t *tree, int depth) { draw(tree, depth); }

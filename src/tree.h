@@ -9,11 +9,14 @@
  * the left, and after a bst_delete an equal value may also stand on the
  * right. The shape follows the order of insertion: ascending input builds a
  * chain of right links, descending or equal input a chain of left links.
+ * The lookups, counts and walks below expect a tree in this order, that is
+ * any tree built by bst_insert and bst_delete that bst_to_array_decr or
+ * reverse_tree has not mirrored.
  *
- * Ownership: each node is one `new (std::nothrow)` allocation made by the
- * library and released with `delete` by bst_destroy or bst_delete. Whoever
- * holds the root owns every node reachable from it. Node pointers returned
- * by the queries point into the tree and must not be freed by the caller.
+ * Ownership: each node is one allocation made by the library and released
+ * by bst_destroy or bst_delete. Whoever holds the root owns every node
+ * reachable from it. Node pointers returned by the queries point into the
+ * tree and must not be freed by the caller.
  *
  * Operations that can change the root take it and return the new one:
  *
@@ -23,19 +26,47 @@
  *     bst_destroy(tree);
  *
  * Insertion, deletion, search and the extremes descend in a loop. The walks
- * (listings, mirroring, drawing, bst_is_bst, bst_destroy) recurse once per
- * level, so the depth of a tree is bounded by the thread's stack: in a
- * Release build an 8 MiB stack holds every walk over a chain of 150,000
- * levels, such as sorted input builds (measured limits: 173,000 levels with
- * clang 14, 260,000 with g++ 12). Nothing here is thread-safe: a tree
- * belongs to one thread at a time.
+ * (listings, mirroring, drawing, bst_is_bst, bst_size, bst_walk, bst_destroy)
+ * recurse once per level, so the depth of a tree is bounded by the thread's
+ * stack: in a Release build an 8 MiB stack holds every walk over a chain of
+ * 150,000 levels, such as sorted input builds. Nothing here is thread-safe: a
+ * tree belongs to one thread at a time.
+ *
+ * This header is C11 and C++17; every function has C linkage. A C program
+ * shares one namespace with the library: besides node_t, _node_t and the bst_
+ * names, the library defines swap, incr, reverse_tree, test and count_child.
+ * A program may define its own function under one of those five names; the
+ * program's calls then reach its own, and the library's operations are
+ * unchanged, since they never call one another through a public name.
  */
 #ifndef BST_TREE_H
 #define BST_TREE_H
 
-#include <climits>
+#include <limits.h>
+#include <stddef.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
 
-static_assert(sizeof(int) * CHAR_BIT == 32, "node values are 32-bit integers");
+#if INT_MAX != 0x7fffffff
+#error "node values are 32-bit integers"
+#endif
+
+/* Only these operations are exported from the shared library. */
+#if defined(__GNUC__)
+#define BST_API __attribute__((visibility("default")))
+#else
+#define BST_API
+#endif
+
+#ifdef __cplusplus
+/* C++ sees the record inside a namespace of its own, which declares nothing
+ * else. Argument-dependent lookup on node_t pointers searches only there, so
+ * std::sort, std::iter_swap and `using std::swap; swap(p, q)` exchange the
+ * pointers themselves, while a plain call swap(a, b) still finds the global
+ * swap below. */
+namespace bst_record {
+#endif
 
 /* One node. `left` and `right` are null where there is no child. */
 typedef struct _node_t { // NOLINT(bugprone-reserved-identifier): the record's published tag
@@ -44,13 +75,20 @@ typedef struct _node_t { // NOLINT(bugprone-reserved-identifier): the record's p
     struct _node_t *right;
 } node_t;
 
+#ifdef __cplusplus
+} // namespace bst_record
+using bst_record::_node_t; // NOLINT(bugprone-reserved-identifier)
+using bst_record::node_t;
+extern "C" {
+#endif
+
 /* ---- Lifetime --------------------------------------------------------- */
 
 /* Returns the empty tree, which is always null. This function can't fail. */
-node_t *bst_create(void);
+BST_API node_t *bst_create(void);
 
 /* Returns true exactly when `tree` is the empty tree (null). */
-bool bst_is_empty(const node_t *tree);
+BST_API bool bst_is_empty(const node_t *tree);
 
 /* Inserts one occurrence of `val` and returns the root of the tree after the
  * insertion; store it back: `tree = bst_insert(tree, val)`. A value equal to
@@ -58,82 +96,116 @@ bool bst_is_empty(const node_t *tree);
  * If memory is exhausted the value is dropped silently: the tree keeps all
  * its earlier nodes and the same root, and an empty tree stays empty (null is
  * returned). */
-node_t *bst_insert(node_t *tree, int val);
+BST_API node_t *bst_insert(node_t *tree, int val);
 
 /* Frees every node of `tree`; the empty tree is fine. The caller's root
  * pointer is not cleared and must not be used afterwards. This function can't
  * fail. */
-void bst_destroy(node_t *tree);
+BST_API void bst_destroy(node_t *tree);
 
 /* ---- Ordered listings and mirroring ------------------------------------ */
 
 /* Prints every value of `tree` in in-order, one "%d\n" line each, on
  * standard output. Prints nothing for the empty tree. Write errors are not
  * looked at: the caller checks stdout. */
-void incr(const node_t *tree);
+BST_API void incr(const node_t *tree);
 
 /* Exchanges the whole contents (value and both links) of the records `a` and
  * `b`; the records stay where they are. Whatever linked to `a` now reaches
  * what `b` held, and the other way round. Both must be non-null (asserted). */
-void swap(node_t *a, node_t *b);
+BST_API void swap(node_t *a, node_t *b);
 
 /* Mirrors `tree` in place: every node's two subtrees change sides, so that
  * an in-order walk then visits the values from the largest to the smallest.
  * The tree no longer has the search order, and a node pointer taken before
  * the call may afterwards point at a record holding another value. Nothing
  * is allocated or freed; the root record stays the root. */
-void reverse_tree(node_t *tree);
+BST_API void reverse_tree(node_t *tree);
 
-/* Prints the line "ordre croissant:", then incr(tree), then an empty line.
- * Always returns null: no array is built. */
-int *bst_to_array_incr(const node_t *tree);
+/* Prints the line "ordre croissant:", then every value as incr does, then an
+ * empty line. Always returns null: no array is built. */
+BST_API int *bst_to_array_incr(const node_t *tree);
 
-/* Prints the line "ordre decroissant:", mirrors the tree with reverse_tree
- * and prints it with incr: the values from the largest to the smallest, with
- * no empty line after them. Always returns null: no array is built.
- * `tree` must be in search order (not already mirrored); it is left mirrored
- * (see reverse_tree). */
-int *bst_to_array_decr(node_t *tree);
+/* Prints the line "ordre decroissant:", mirrors the tree as reverse_tree
+ * does and prints it as incr does: the values from the largest to the
+ * smallest, with no empty line after them. Always returns null: no array is
+ * built. `tree` must be in search order (not already mirrored); it is left
+ * mirrored (see reverse_tree). bst_walk_decr visits the same values without
+ * changing the tree. */
+BST_API int *bst_to_array_decr(node_t *tree);
 
 /* ---- Lookup, extremes and validation ----------------------------------- */
 
 /* Returns a node holding `val`, the occurrence nearest the root, or null when
  * there is none (the empty tree included). */
-node_t *bst_search(node_t *tree, int val);
+BST_API node_t *bst_search(node_t *tree, int val);
 
 /* Returns true when `tree` holds `val`; false for the empty tree. */
-bool bst_is_present(const node_t *tree, int val);
+BST_API bool bst_is_present(const node_t *tree, int val);
+
+/* Returns a node holding the smallest value greater than or equal to `val`,
+ * or null when there is none (the empty tree included). Of several nodes
+ * holding that value it returns the one bst_search finds: the occurrence
+ * nearest the root. The tree is unaltered. */
+BST_API node_t *bst_ceil(node_t *tree, int val);
+
+/* Returns a node holding the largest value less than or equal to `val`, or
+ * null when there is none (the empty tree included); of several, the
+ * occurrence nearest the root, as bst_ceil. The tree is unaltered. */
+BST_API node_t *bst_floor(node_t *tree, int val);
 
 /* Returns the node with the smallest value, reached along the left links;
  * null for the empty tree. */
-node_t *bst_find_min_node(node_t *tree);
+BST_API node_t *bst_find_min_node(node_t *tree);
 
 /* Returns the smallest value. `tree` must not be empty (asserted). */
-int bst_find_min(const node_t *tree);
+BST_API int bst_find_min(const node_t *tree);
 
 /* Returns the node with the largest value, reached along the right links;
  * null for the empty tree. */
-node_t *bst_find_max_node(node_t *tree);
+BST_API node_t *bst_find_max_node(node_t *tree);
 
 /* Returns the largest value. `tree` must not be empty (asserted). */
-int bst_find_max(const node_t *tree);
+BST_API int bst_find_max(const node_t *tree);
 
 /* Returns true when every value in each node's left subtree is less than or
  * equal to the node's value and every value in its right subtree is greater
  * than or equal to it; true for the empty tree and for every tree built by
  * bst_insert and bst_delete. Each node is visited at most once. */
-bool bst_is_bst(const node_t *tree);
+BST_API bool bst_is_bst(const node_t *tree);
 
 /* Diagnostic probe. Returns the node with the smallest value (null for the
  * empty tree); when the root has a left child it first prints the root's
  * value as a "%d\n" line on standard output, otherwise it prints nothing. */
-node_t *test(node_t *tree);
+BST_API node_t *test(node_t *tree);
+
+/* ---- Counting and visiting -------------------------------------------- */
+
+/* Returns the number of nodes of `tree`: 0 for the empty tree. Works on a
+ * mirrored tree too. This function can't fail. */
+BST_API size_t bst_size(const node_t *tree);
+
+/* Returns how many nodes hold `val`, on either side of an equal value: 0 for
+ * the empty tree. This function can't fail. */
+BST_API size_t bst_count(const node_t *tree, int val);
+
+/* Calls visit(node, ctx) on every node of `tree` in increasing order of
+ * value (equal values in in-order), passing `ctx` through untouched. Stops as
+ * soon as `visit` returns false and then returns false, even when that node
+ * was the last one; otherwise returns true, the empty tree included. `visit`
+ * must not change the tree. Nothing is allocated or printed. */
+BST_API bool bst_walk(const node_t *tree, bool (*visit)(const node_t *node, void *ctx), void *ctx);
+
+/* As bst_walk, in decreasing order of value: the exact reverse of bst_walk's
+ * order. The tree is not mirrored or otherwise changed. */
+BST_API bool bst_walk_decr(const node_t *tree, bool (*visit)(const node_t *node, void *ctx),
+                           void *ctx);
 
 /* ---- Deletion ------------------------------------------------------------ */
 
 /* Returns how many of the node's two links are non-null: 0, 1 or 2; 0 for
  * a null node. */
-int count_child(const node_t *node);
+BST_API int count_child(const node_t *node);
 
 /* Removes one occurrence of `val`, the one nearest the root, frees exactly
  * one node and returns the root of the tree after the deletion; store it
@@ -143,7 +215,7 @@ int count_child(const node_t *node);
  * in its place, so that record stays where it is with a new value. When
  * `val` is not present the tree is unaltered and the same root is returned.
  * This function can't fail. */
-node_t *bst_delete(node_t *tree, int val);
+BST_API node_t *bst_delete(node_t *tree, int val);
 
 /* ---- Drawing ------------------------------------------------------------- */
 
@@ -152,6 +224,10 @@ node_t *bst_delete(node_t *tree, int val);
  * `depth` <= 0) followed by " %d \n\n", so an empty line follows every node.
  * Children are drawn at depth + 1; pass 0 for the root. The empty tree
  * writes nothing. Write errors are not looked at. */
-void bst_print(const node_t *tree, int depth);
+BST_API void bst_print(const node_t *tree, int depth);
+
+#ifdef __cplusplus
+} // extern "C"
+#endif
 
 #endif /* BST_TREE_H */

@@ -1,6 +1,6 @@
 #include "alloc_hooks.h"
-#include "tree.h"
 #include "tree_helpers.h"
+#include <bst/tree.h>
 
 #include <gtest/gtest.h>
 

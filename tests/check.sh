@@ -37,7 +37,7 @@ for target in input tree; do
 done
 
 section "format"
-mapfile -t sources < <(find src tests fuzz bench -name '*.cpp' -o -name '*.h' 2>/dev/null | sort)
+mapfile -t sources < <(find src tests fuzz bench examples -name '*.cpp' -o -name '*.h' -o -name '*.c' | sort)
 clang-format --dry-run --Werror "${sources[@]}"
 echo "${#sources[@]} files formatted"
 

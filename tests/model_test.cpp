@@ -1,12 +1,14 @@
 // Random sequences of operations on the tree and on std::multiset side by
 // side; the seed in the trace replays a failure.
 #include "alloc_hooks.h"
-#include "tree.h"
 #include "tree_helpers.h"
+#include <bst/tree.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <iterator>
 #include <ostream>
 #include <random>
@@ -28,6 +30,33 @@ void PrintTo(const model_case &c, std::ostream *os) {
 }
 
 class Model : public testing::TestWithParam<model_case> {};
+
+// Collects visited values until `limit` (at least 1) are in.
+struct prefix_t {
+    size_t limit;
+    std::vector<int> seen;
+};
+
+bool take(const node_t *node, void *ctx) {
+    auto *p = static_cast<prefix_t *>(ctx);
+    p->seen.push_back(node->val);
+    return p->seen.size() < p->limit;
+}
+
+// Both walks, stopped after `limit` values, against the model's order; the
+// tree's shape stays as it was.
+void check_walks(const node_t *tree, const std::multiset<int> &model, size_t limit) {
+    const std::string before = shape(tree);
+    prefix_t up{limit, {}};
+    prefix_t down{limit, {}};
+    const bool complete = limit > model.size();
+    ASSERT_EQ(bst_walk(tree, take, &up), complete);
+    ASSERT_EQ(bst_walk_decr(tree, take, &down), complete);
+    const size_t n = std::min(limit, model.size());
+    ASSERT_EQ(up.seen, std::vector<int>(model.begin(), std::next(model.begin(), long(n))));
+    ASSERT_EQ(down.seen, std::vector<int>(model.rbegin(), std::next(model.rbegin(), long(n))));
+    ASSERT_EQ(shape(tree), before);
+}
 
 TEST_P(Model, AgreesWithMultiset) {
     const model_case c = GetParam();
@@ -70,13 +99,31 @@ TEST_P(Model, AgreesWithMultiset) {
             ASSERT_EQ(found->val, v);
         }
         ASSERT_EQ(bst_is_present(t.root, v), present);
+        ASSERT_EQ(bst_count(t.root, v), model.count(v));
+        ASSERT_EQ(bst_size(t.root), model.size());
         ASSERT_EQ(node_count(t.root), model.size());
+        const auto above = model.lower_bound(v);
+        const node_t *ceil = bst_ceil(t.root, v);
+        ASSERT_EQ(ceil == nullptr, above == model.end());
+        if (ceil != nullptr) {
+            ASSERT_EQ(ceil->val, *above);
+        }
+        const auto beyond = model.upper_bound(v);
+        const node_t *floor = bst_floor(t.root, v);
+        ASSERT_EQ(floor == nullptr, beyond == model.begin());
+        if (floor != nullptr) {
+            ASSERT_EQ(floor->val, *std::prev(beyond));
+        }
+        if (step % 100 == 0) {
+            check_walks(t.root, model, 1 + rng() % (model.size() + 1));
+        }
         if (!model.empty()) {
             ASSERT_EQ(bst_find_min(t.root), *model.begin());
             ASSERT_EQ(bst_find_max(t.root), *model.rbegin());
         }
         ASSERT_TRUE(bst_is_bst(t.root));
     }
+    check_walks(t.root, model, SIZE_MAX);
     std::string listing = "ordre croissant:\n";
     for (int v : model)
         listing += std::to_string(v) + "\n";

@@ -10,7 +10,7 @@
 // Each operation runs on a thread whose stack is painted with a pattern
 // beforehand; the bytes the pattern lost are the stack it used. Standard
 // output goes to /dev/null: only the stack matters here.
-#include "tree.h"
+#include <bst/tree.h>
 
 #include <pthread.h>
 
@@ -28,20 +28,29 @@ const std::size_t default_stack = 8u << 20;
 const std::size_t slack = 64u << 10;
 const unsigned char paint = 0xA5;
 
-enum class shape { ascending, descending };
+enum class shape { ascending, descending, equal };
 
-// The tree that inserting 0..n-1 in ascending (or descending) order builds:
-// a chain of right (or left) links. Linked by hand, since inserting into a
-// chain costs a walk down all of it.
+const shape shapes[] = {shape::ascending, shape::descending, shape::equal};
+
+const char *name_of(shape s) {
+    return s == shape::ascending ? "ascending" : s == shape::descending ? "descending" : "equal";
+}
+
+// The tree that inserting 0..n-1 in ascending (or descending) order builds,
+// or n zeros: a chain of right (or left, or left) links. Linked by hand,
+// since inserting into a chain costs a walk down all of it.
 node_t *chain(int n, shape s) {
     node_t *root = nullptr;
     node_t **link = &root;
     for (int i = 0; i < n; i++) {
-        *link = new node_t{s == shape::ascending ? i : n - 1 - i, nullptr, nullptr};
+        const int val = s == shape::ascending ? i : s == shape::descending ? n - 1 - i : 0;
+        *link = new node_t{val, nullptr, nullptr};
         link = s == shape::ascending ? &(*link)->right : &(*link)->left;
     }
     return root;
 }
+
+bool visit_all(const node_t *, void *) { return true; }
 
 struct operation {
     const char *name;
@@ -55,6 +64,10 @@ const operation operations[] = {
     {"reverse_tree", [](node_t **tree) { reverse_tree(*tree); }},
     {"bst_is_bst", [](node_t **tree) { (void)bst_is_bst(*tree); }},
     {"bst_print", [](node_t **tree) { bst_print(*tree, 0); }},
+    {"bst_size", [](node_t **tree) { (void)bst_size(*tree); }},
+    {"bst_count", [](node_t **tree) { (void)bst_count(*tree, 0); }},
+    {"bst_walk", [](node_t **tree) { (void)bst_walk(*tree, visit_all, nullptr); }},
+    {"bst_walk_decr", [](node_t **tree) { (void)bst_walk_decr(*tree, visit_all, nullptr); }},
     {"bst_destroy",
      [](node_t **tree) {
          bst_destroy(*tree);
@@ -119,8 +132,8 @@ int main(int argc, char **argv) {
         return 2;
 
     double worst = 0;
-    for (shape s : {shape::ascending, shape::descending}) {
-        const char *name = s == shape::ascending ? "ascending" : "descending";
+    for (shape s : shapes) {
+        const char *name = name_of(s);
         double worst_here = 0;
         for (const operation &op : operations) {
             const double bytes = per_level(op, s);
@@ -145,8 +158,12 @@ int main(int argc, char **argv) {
     }
     // The real thing, on the main thread's own stack, for all but the
     // drawing, whose output on a chain is quadratic in its depth.
-    for (shape s : {shape::ascending, shape::descending}) {
+    for (shape s : shapes) {
         node_t *tree = chain(static_cast<int>(depth), s);
+        (void)bst_size(tree);
+        (void)bst_count(tree, 0);
+        (void)bst_walk(tree, visit_all, nullptr);
+        (void)bst_walk_decr(tree, visit_all, nullptr);
         bst_to_array_incr(tree);
         bst_to_array_decr(tree);
         reverse_tree(tree);

@@ -1,7 +1,7 @@
 // Small helpers shared by the library tests.
 #pragma once
 
-#include "tree.h"
+#include <bst/tree.h>
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,14 @@
-#include "tree.h"
 #include "tree_helpers.h"
+#include <bst/tree.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -117,6 +120,42 @@ TEST(Swap, ExchangesValuesAndSubtreesBetweenRecords) {
     EXPECT_EQ(shape(&eight), "1");
 }
 
+// A plain call reaches the library's swap, but nothing that exchanges two
+// node_t pointers should: the record's own namespace keeps argument-dependent
+// lookup away from it.
+TEST(Swap, IsNotFoundByStandardAlgorithmsOnNodePointers) {
+    std::vector<int> values;
+    for (int i = 0; i < 40; i++)
+        values.push_back((i * 17) % 40);
+    owned_tree t(values);
+    const std::string before = shape(t.root);
+    std::vector<node_t *> nodes;
+    for (int v : values)
+        nodes.push_back(bst_search(t.root, v));
+    const auto by_val = [](const node_t *a, const node_t *b) { return a->val < b->val; };
+
+    std::sort(nodes.begin(), nodes.end(), by_val);
+    ASSERT_TRUE(std::is_sorted(nodes.begin(), nodes.end(), by_val));
+    std::reverse(nodes.begin(), nodes.end());
+    EXPECT_EQ(nodes.front()->val, 39);
+    std::iter_swap(nodes.begin(), nodes.end() - 1);
+    EXPECT_EQ(nodes.front()->val, 0);
+    {
+        using std::swap;
+        swap(nodes[0], nodes[1]);
+    }
+    EXPECT_EQ(nodes[0]->val, 38);
+    EXPECT_EQ(nodes[1]->val, 0);
+    EXPECT_EQ(shape(t.root), before);
+    EXPECT_TRUE(bst_is_bst(t.root));
+
+    node_t a = {1, nullptr, nullptr};
+    node_t b = {2, nullptr, nullptr};
+    swap(&a, &b);
+    EXPECT_EQ(a.val, 2);
+    EXPECT_EQ(b.val, 1);
+}
+
 TEST(ReverseTree, MirrorsByMovingContentsBetweenRecords) {
     owned_tree t({10, 5, 15, 7, 12, 20});
     node_t *root = t.root;
@@ -167,6 +206,45 @@ TEST(Search, FindsAnEqualValueOnTheRightAfterADeletion) {
     EXPECT_EQ(bst_search(t.root, 9), t.root->right);
     EXPECT_EQ(bst_search(t.root->right, 8), t.root->right->left);
 }
+
+// bst_ceil and bst_floor: the nearest value on either side, and of equal
+// values the record that bst_search finds.
+struct bound_case {
+    const char *shape;
+    int val;
+    std::optional<int> ceil;
+    std::optional<int> floor;
+};
+
+void PrintTo(const bound_case &c, std::ostream *os) { *os << c.shape << " around " << c.val; }
+
+class Bounds : public testing::TestWithParam<bound_case> {};
+
+TEST_P(Bounds, FindTheNearestValueAndItsNearestOccurrence) {
+    const bound_case &c = GetParam();
+    owned_tree t;
+    t.root = from_shape(c.shape);
+    ASSERT_TRUE(bst_is_bst(t.root));
+    EXPECT_EQ(bst_ceil(t.root, c.val), c.ceil ? bst_search(t.root, *c.ceil) : nullptr);
+    EXPECT_EQ(bst_floor(t.root, c.val), c.floor ? bst_search(t.root, *c.floor) : nullptr);
+    EXPECT_EQ(shape(t.root), c.shape);
+}
+
+const char *const wide = "((1 3 6) 8 (. 10 (13 14 .)))";
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, Bounds,
+    testing::Values(bound_case{".", 0, {}, {}}, bound_case{wide, 7, 8, 6},
+                    bound_case{wide, 8, 8, 8}, bound_case{wide, 11, 13, 10},
+                    bound_case{wide, 0, 1, {}}, bound_case{wide, 15, {}, 14},
+                    bound_case{wide, INT_MIN, 1, {}}, bound_case{wide, INT_MAX, {}, 14},
+                    bound_case{"(-2147483648 0 2147483647)", INT_MIN, INT_MIN, INT_MIN},
+                    bound_case{"(-2147483648 0 2147483647)", INT_MAX, INT_MAX, INT_MAX},
+                    // Equal values below the one nearest the root:
+                    bound_case{"((9 9 .) 9 .)", 5, 9, {}}, bound_case{"((9 9 .) 9 .)", 10, {}, 9},
+                    bound_case{"((5 5 .) 7 .)", 4, 5, {}},
+                    // An equal value on the right, as deletion leaves it:
+                    bound_case{"(. 5 (5 7 .))", 6, 7, 5}, bound_case{"(3 8 (8 9 .))", 7, 8, 3}));
 
 TEST(Extremes, FollowTheOuterLinks) {
     owned_tree t({8, 3, 10, 1, 6, 14, 13});
@@ -227,6 +305,119 @@ TEST(Probe, PrintsTheRootOnlyWhenItHasALeftChild) {
     EXPECT_EQ(stdout_of([&] { found = test(nullptr); }), "");
     EXPECT_EQ(found, nullptr);
 }
+
+// ---- Counting and visiting ---------------------------------------------------
+
+struct count_case {
+    const char *shape;
+    int val;
+    size_t count;
+    size_t size;
+};
+
+void PrintTo(const count_case &c, std::ostream *os) { *os << c.shape << " count " << c.val; }
+
+class Count : public testing::TestWithParam<count_case> {};
+
+TEST_P(Count, CountsEveryOccurrenceOnEitherSide) {
+    const count_case &c = GetParam();
+    owned_tree t;
+    t.root = from_shape(c.shape);
+    ASSERT_TRUE(bst_is_bst(t.root));
+    EXPECT_EQ(bst_count(t.root, c.val), c.count);
+    EXPECT_EQ(bst_size(t.root), c.size);
+    EXPECT_EQ(shape(t.root), c.shape);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, Count,
+    testing::Values(count_case{".", 0, 0, 0}, count_case{"((1 3 6) 8 10)", 7, 0, 5},
+                    count_case{"((1 3 6) 8 10)", 6, 1, 5},
+                    count_case{"((5 5 .) 5 .)", 5, 3, 3},       // as insertion leaves them
+                    count_case{"(3 8 (8 9 .))", 8, 2, 4},       // as deletion leaves them
+                    count_case{"((5 5 .) 5 (5 6 .))", 5, 4, 5}, // on both sides
+                    count_case{"((4 5 (5 5 .)) 6 (6 7 .))", 5, 3, 7},
+                    count_case{"(-2147483648 0 2147483647)", INT_MIN, 1, 3},
+                    count_case{"(-2147483648 0 2147483647)", INT_MAX, 1, 3}));
+
+TEST(Size, CountsAMirroredTreeToo) {
+    owned_tree t({8, 4, 12, 2, 6, 10, 14, 1, 3, 5, 7, 9, 11, 13, 15});
+    EXPECT_EQ(bst_size(t.root), 15u);
+    reverse_tree(t.root);
+    EXPECT_EQ(bst_size(t.root), 15u);
+    EXPECT_EQ(bst_size(nullptr), 0u);
+}
+
+// Records every node visited; says stop once `stop_after` have been seen.
+struct visits {
+    size_t stop_after;
+    std::vector<const node_t *> seen;
+};
+
+bool record(const node_t *node, void *ctx) {
+    auto *v = static_cast<visits *>(ctx);
+    v->seen.push_back(node);
+    return v->seen.size() < v->stop_after;
+}
+
+std::vector<int> values_of(const std::vector<const node_t *> &nodes) {
+    std::vector<int> out;
+    for (const node_t *n : nodes)
+        out.push_back(n->val);
+    return out;
+}
+
+const size_t never = SIZE_MAX;
+
+struct walk_case {
+    const char *shape;
+    size_t stop_after;
+    std::vector<int> up;   // what bst_walk visits
+    std::vector<int> down; // what bst_walk_decr visits
+    bool completes;
+};
+
+void PrintTo(const walk_case &c, std::ostream *os) {
+    *os << c.shape << " stopping after " << c.stop_after;
+}
+
+class Walk : public testing::TestWithParam<walk_case> {};
+
+TEST_P(Walk, VisitsInOrderAndStopsWhenAsked) {
+    const walk_case &c = GetParam();
+    owned_tree t;
+    t.root = from_shape(c.shape);
+    visits up{c.stop_after, {}};
+    visits down{c.stop_after, {}};
+    EXPECT_EQ(bst_walk(t.root, record, &up), c.completes);
+    EXPECT_EQ(bst_walk_decr(t.root, record, &down), c.completes);
+    EXPECT_EQ(values_of(up.seen), c.up);
+    EXPECT_EQ(values_of(down.seen), c.down);
+    EXPECT_EQ(shape(t.root), c.shape); // nothing mirrored
+    if (c.completes) {
+        // The same records, in exactly the opposite order.
+        std::reverse(down.seen.begin(), down.seen.end());
+        EXPECT_EQ(down.seen, up.seen);
+    }
+}
+
+const char *const dups = "((5 5 .) 5 (5 6 .))";
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, Walk,
+    testing::Values(walk_case{".", never, {}, {}, true}, walk_case{"7", never, {7}, {7}, true},
+                    walk_case{"7", 1, {7}, {7}, false},
+                    walk_case{"((1 3 6) 8 10)", never, {1, 3, 6, 8, 10}, {10, 8, 6, 3, 1}, true},
+                    walk_case{"((1 3 6) 8 10)", 2, {1, 3}, {10, 8}, false},
+                    walk_case{"((1 3 6) 8 10)", 5, {1, 3, 6, 8, 10}, {10, 8, 6, 3, 1}, false},
+                    walk_case{dups, never, {5, 5, 5, 5, 6}, {6, 5, 5, 5, 5}, true},
+                    walk_case{dups, 3, {5, 5, 5}, {6, 5, 5}, false},
+                    walk_case{"(. 1 (. 2 (. 3 4)))", never, {1, 2, 3, 4}, {4, 3, 2, 1}, true},
+                    walk_case{"(-2147483648 0 2147483647)",
+                              never,
+                              {INT_MIN, 0, INT_MAX},
+                              {INT_MAX, 0, INT_MIN},
+                              true}));
 
 // ---- Deletion -------------------------------------------------------------------
 

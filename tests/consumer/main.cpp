@@ -1,4 +1,4 @@
-#include <tree.h>
+#include <bst/tree.h>
 
 #include <cstdio>
 
