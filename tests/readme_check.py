@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Checks that README.md says what is true.
+
+    readme_check.py README.md DIR...
+
+- In a ```console block, every line starting with "$ " is a command; it runs
+  with sh in the README's folder, with the DIRs first on PATH, and what it
+  writes on standard output and standard error together must be exactly the
+  lines that follow it, up to the next command or the end of the block.
+- A code block right after a line "<!-- file: PATH -->" must appear, byte for
+  byte, in that file (relative to the README's folder), which the build
+  compiles or the tests run.
+- Every c, cpp or cmake block must carry such a line, so that no snippet
+  goes unbuilt.
+"""
+import os
+import re
+import select
+import subprocess
+import sys
+import time
+
+OUTPUT_LIMIT = 1 << 20  # no command shown in the README writes this much
+TIMEOUT = 30
+
+
+def blocks(text):
+    """(language, body, file named before it or None, line number)."""
+    lines = text.split("\n")
+    i = 0
+    marker = None
+    while i < len(lines):
+        m = re.match(r"^<!-- file: (\S+) -->$", lines[i])
+        if m:
+            marker = m.group(1)
+            i += 1
+            continue
+        m = re.match(r"^```(\w*)$", lines[i])
+        if m:
+            start = i
+            i += 1
+            body = []
+            while i < len(lines) and lines[i] != "```":
+                body.append(lines[i])
+                i += 1
+            yield m.group(1), "\n".join(body) + "\n", marker, start + 1
+            marker = None
+        elif lines[i].strip():
+            marker = None
+        i += 1
+
+
+def run(command, root, path):
+    """What `command` writes, or a note saying why it was stopped."""
+    proc = subprocess.Popen(["sh", "-c", command], cwd=root, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            env=dict(os.environ, PATH=path))
+    out = b""
+    deadline = time.monotonic() + TIMEOUT
+    try:
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return f"<stopped after {TIMEOUT} s>"
+            if not select.select([proc.stdout], [], [], left)[0]:
+                continue
+            chunk = os.read(proc.stdout.fileno(), 65536)
+            if not chunk:
+                break
+            out += chunk
+            if len(out) > OUTPUT_LIMIT:
+                return f"<stopped after {OUTPUT_LIMIT} bytes>"
+        proc.wait(timeout=max(deadline - time.monotonic(), 0.1))
+    except subprocess.TimeoutExpired:
+        return f"<stopped after {TIMEOUT} s>"
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        proc.stdout.close()
+    return out.decode("utf-8", "replace")
+
+
+def check_console(body, root, path, where):
+    failures = []
+    command, expected = None, []
+    for line in body.split("\n")[:-1] + [None]:
+        if line is None or line.startswith("$ "):
+            if command is not None:
+                got = run(command, root, path)
+                want = "".join(e + "\n" for e in expected)
+                if got != want:
+                    failures.append(f"{where}: `{command}` wrote\n{got}\ninstead of\n{want}")
+            if line is not None:
+                command, expected = line[2:], []
+        else:
+            expected.append(line)
+    return failures
+
+
+def main():
+    readme, dirs = sys.argv[1], sys.argv[2:]
+    root = os.path.dirname(os.path.abspath(readme))
+    path = os.pathsep.join([os.path.abspath(d) for d in dirs] + [os.environ.get("PATH", "")])
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    failures = []
+    checked = 0
+    for lang, body, marker, line in blocks(text):
+        where = f"README.md:{line}"
+        if marker is not None:
+            with open(os.path.join(root, marker), encoding="utf-8") as f:
+                if body not in f.read():
+                    failures.append(f"{where}: the block is not in {marker} as shown")
+            checked += 1
+        elif lang in ("c", "cpp", "cmake"):
+            failures.append(f"{where}: a {lang} block names no file that builds it")
+        if lang == "console":
+            failures += check_console(body, root, path, where)
+            checked += 1
+    for f in failures:
+        print(f, file=sys.stderr)
+    print(f"{checked} blocks checked, {len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
