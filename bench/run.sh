@@ -4,9 +4,9 @@
 # The JSON output stays in build/bench.json, for bench/plot.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset release >/dev/null
-cmake --build --preset release --target bst_bench
-build/release/bench/bst_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target bst_bench
+build/bench/bench/bst_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true --benchmark_min_time=0.5 \
   --benchmark_out=build/bench.json --benchmark_out_format=json "$@"
 python3 bench/report.py build/bench.json
