@@ -3,8 +3,9 @@
 #   1. the test suite (g++, Debug, warnings as errors)
 #   2. the same under AddressSanitizer and UndefinedBehaviorSanitizer (clang)
 #   3. the same in Release, with bst under valgrind and the stack-depth check
-#   4. the libFuzzer targets, FUZZ_SECONDS each (default 60)
-#   5. formatting (clang-format) and lint (clang-tidy on src/)
+#   4. every way to configure, install and consume the project (matrix.sh)
+#   5. the libFuzzer targets, FUZZ_SECONDS each (default 60)
+#   6. formatting (clang-format) and lint (clang-tidy on src/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz_seconds=${FUZZ_SECONDS:-60}
@@ -20,9 +21,12 @@ cmake --workflow --preset sanitize
 section "release, valgrind and stack depth"
 cmake --workflow --preset memcheck
 
+section "build and install matrix"
+bash tests/matrix.sh
+
 section "fuzzing, ${fuzz_seconds} s per target"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_input fuzz_tree
+cmake --build --preset fuzz --target bst_fuzz_input bst_fuzz_tree
 for target in input tree; do
   corpus=build/fuzz/corpus-$target
   mkdir -p "$corpus"
