@@ -1,7 +1,8 @@
 /* bst: reads fifteen integers from standard input and prints them in
- * increasing and then in decreasing order. A missing or malformed value is
- * reported on standard error and ends the run with status 1, before any
- * output; so does a failure to write the listings. */
+ * increasing and then in decreasing order. A missing or malformed value, a
+ * failure to read, and running out of memory are reported on standard error
+ * and end the run with status 1, before any output; so does a failure to
+ * write the listings. Every node is freed on every path. */
 #include "input.h"
 #include "tree.h"
 
@@ -43,15 +44,22 @@ int main() {
             bst_destroy(tree);
             return 1;
         }
-        tree = bst_insert(tree, input[i]);
+        /* bst_insert would drop the value silently; a listing short of it
+         * must not pass for the program's answer. */
+        if (bst_insert_node(&tree, input[i]) == nullptr) {
+            std::fprintf(stderr, "bst: out of memory storing value %d of %d\n", i + 1, VALUE_COUNT);
+            bst_destroy(tree);
+            return 1;
+        }
     }
 
     bst_to_array_incr(tree);
     bst_to_array_decr(tree);
+    const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    const int write_error = errno; /* of the write that failed, before anything else runs */
     bst_destroy(tree);
-
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "bst: cannot write standard output: %s\n", std::strerror(errno));
+    if (!written) {
+        std::fprintf(stderr, "bst: cannot write standard output: %s\n", std::strerror(write_error));
         return 1;
     }
     return 0;

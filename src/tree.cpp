@@ -38,12 +38,25 @@ static node_t **find_link(node_t **link, int val) {
     return link;
 }
 
-node_t *bst_insert(node_t *tree, int val) {
-    node_t **link = &tree;
+/* Hangs a new node holding `val` on the empty link where the descent for it
+ * ends, and returns it; null when memory is exhausted, and then the link
+ * stays empty. */
+static node_t *insert_node(node_t **root, int val) {
+    node_t **link = root;
     while (*link != nullptr)
         link = val > (*link)->val ? &(*link)->right : &(*link)->left;
     *link = create_node(val);
+    return *link;
+}
+
+node_t *bst_insert(node_t *tree, int val) {
+    insert_node(&tree, val);
     return tree;
+}
+
+node_t *bst_insert_node(node_t **tree, int val) {
+    assert(tree != nullptr);
+    return insert_node(tree, val);
 }
 
 static void destroy(node_t *tree) {

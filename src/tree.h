@@ -98,6 +98,13 @@ BST_API bool bst_is_empty(const node_t *tree);
  * returned). */
 BST_API node_t *bst_insert(node_t *tree, int val);
 
+/* Inserts one occurrence of `val` exactly as bst_insert does, storing the
+ * root of the tree after the insertion in *tree, and returns the new node.
+ * On error (memory exhausted) null is returned and the tree is unaltered.
+ * `tree` points to the caller's root variable and must not be null (asserted); *tree
+ * may be the empty tree. */
+BST_API node_t *bst_insert_node(node_t **tree, int val);
+
 /* Frees every node of `tree`; the empty tree is fine. The caller's root
  * pointer is not cleared and must not be used afterwards. This function can't
  * fail. */

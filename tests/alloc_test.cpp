@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,8 +78,34 @@ TEST(Allocation, AFailedInsertionDropsOnlyThatValue) {
 }
 
 TEST(Allocation, AFailedFirstInsertionLeavesTheTreeEmpty) {
+    {
+        alloc_scope scope(1);
+        EXPECT_EQ(bst_insert(bst_create(), 7), nullptr);
+    }
+    node_t *tree = bst_create();
     alloc_scope scope(1);
-    EXPECT_EQ(bst_insert(bst_create(), 7), nullptr);
+    EXPECT_EQ(bst_insert_node(&tree, 7), nullptr);
+    EXPECT_EQ(tree, nullptr);
+}
+
+TEST(Allocation, InsertNodeReportsAFailureAndLeavesTheTree) {
+    owned_tree t({8, 4, 12});
+    const std::string before = shape(t.root);
+    node_t *root = t.root;
+    node_t *node = t.root; // anything but null
+    {
+        alloc_scope scope(1);
+        node = bst_insert_node(&t.root, 6);
+    }
+    EXPECT_EQ(node, nullptr);
+    EXPECT_EQ(t.root, root);
+    EXPECT_EQ(shape(t.root), before);
+    {
+        alloc_scope scope;
+        node = bst_insert_node(&t.root, 6);
+    }
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(t.root->left->right, node);
 }
 
 } // namespace
