@@ -1,13 +1,19 @@
 #include "input.h"
 
+#include <cassert>
 #include <cctype>
 #include <climits>
+#include <cstring>
 
-/* Builds the printable copy of a token, cutting it with "..." when full. */
+/* Builds the printable copy of a token in `buf`. Pieces (a byte, or its
+ * \xHH escape) go in whole while they fit with the NUL; `cut_at` remembers
+ * the end of the last piece after which "..." still fits, so that when a
+ * piece does not fit the copy ends there with "...". */
 struct shown_t {
     char *buf;
     std::size_t size;
     std::size_t len;
+    std::size_t cut_at;
     bool cut;
 };
 
@@ -15,20 +21,22 @@ static void show_byte(shown_t *shown, int c) {
     if (shown->size == 0 || shown->cut)
         return;
     char piece[5];
-    int n = 1;
+    std::size_t n = 1;
     if (c > ' ' && c < 0x7f && c != '\\' && c != '"')
         piece[0] = static_cast<char>(c);
     else
-        n = std::snprintf(piece, sizeof piece, "\\x%02X", static_cast<unsigned>(c));
-    const std::size_t room = shown->size - 4; /* keeps space for "..." and NUL */
-    if (shown->len + static_cast<std::size_t>(n) > room) {
-        shown->buf[shown->len++] = '.';
-        shown->buf[shown->len++] = '.';
-        shown->buf[shown->len++] = '.';
-        shown->cut = true;
+        n = static_cast<std::size_t>(
+            std::snprintf(piece, sizeof piece, "\\x%02X", static_cast<unsigned>(c)));
+    if (shown->len + n + 1 <= shown->size) {
+        std::memcpy(shown->buf + shown->len, piece, n);
+        shown->len += n;
+        if (shown->len + 4 <= shown->size)
+            shown->cut_at = shown->len;
     } else {
-        for (int i = 0; i < n; i++)
-            shown->buf[shown->len++] = piece[i];
+        shown->len = shown->cut_at;
+        std::memcpy(shown->buf + shown->len, "...", 3);
+        shown->len += 3;
+        shown->cut = true;
     }
     shown->buf[shown->len] = '\0';
 }
@@ -36,7 +44,8 @@ static void show_byte(shown_t *shown, int c) {
 static bool is_space(int c) { return c != EOF && std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 read_status read_int(std::FILE *in, int *val, char *token, std::size_t token_size) {
-    shown_t shown = {token, token_size, 0, false};
+    assert(token_size == 0 || (token != nullptr && token_size >= 4));
+    shown_t shown = {token, token_size, 0, 0, false};
     if (token_size > 0)
         token[0] = '\0';
 

@@ -22,13 +22,16 @@ enum read_status {
 /* Reads the next token from `in` and converts it.
  *
  * Leading white space is skipped. The token is consumed whole, and so is the
- * one white-space byte that ends it, if any; nothing after that is read.
+ * one white-space byte that ends it, if any; nothing after that is read, so a
+ * reader never waits for input beyond it.
  * Returns READ_OK and stores the value in *val. Otherwise *val is unaltered
- * and the status says why. On READ_INVALID and READ_RANGE `token` receives a
- * printable, NUL-terminated copy of the token for messages: bytes outside
- * printable ASCII, '\\' and '"' are written as \xHH, and a copy that does not
- * fit in `token_size` bytes is cut and ends with "...". `token` may be null
- * when `token_size` is 0; otherwise `token_size` must be at least 4. */
+ * and the status says why; a read error is READ_ERROR even when a token had
+ * begun. On READ_INVALID and READ_RANGE `token` receives a printable,
+ * NUL-terminated copy of the token for messages: bytes outside printable
+ * ASCII, '\\' and '"' are written as \xHH. A copy that fits in `token_size`
+ * bytes is written whole; one that does not is cut after the last byte or
+ * escape that leaves room for "...", which ends it. `token` may be null when
+ * `token_size` is 0; otherwise `token_size` must be at least 4 (asserted). */
 read_status read_int(std::FILE *in, int *val, char *token, std::size_t token_size);
 
 #endif /* BST_INPUT_H */
