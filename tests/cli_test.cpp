@@ -1,57 +1,201 @@
-// The bst program run as a separate process on prepared standard input.
+// The bst program run as a separate process. Its standard input, output and
+// error are pipes (or files named by the test), so nothing is written to
+// disk; what it writes is bounded and so is how long it may run, so a
+// runaway program fails the test at once. Where the allocation shim is
+// built, every run also reports how many node allocations bst made and how
+// many it left unfreed, and a run can make one of them fail.
+#include <bst/tree.h>
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
+extern char **environ;
+
 namespace {
 
-struct run_result {
-    int status;
-    std::string out;
-    std::string err;
+const size_t output_limit = 1 << 20; // far more than any run of bst writes
+const auto time_limit = std::chrono::seconds(10);
+const bool have_shim = BST_ALLOC_SHIM[0] != '\0';
+
+struct run_options {
+    std::string input;                 // written to bst's standard input, a pipe
+    const char *stdin_path = nullptr;  // or the file opened as standard input
+    const char *stdout_path = nullptr; // a file for standard output instead of a pipe
+    std::vector<std::string> wrapper;  // a command that runs bst, such as stdbuf
+    long fail_alloc = 0;               // the node allocation to fail (1-based)
+    bool keep_stdin_open = false;      // the pipe stays open after the input
 };
 
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+struct run_result {
+    int status = -1; // exit status; -1 when bst did not exit by itself
+    std::string out;
+    std::string err;
+    std::string stopped; // why the run was stopped, if it was
+    long watched = -1;   // node allocations made (with the shim)
+    long live = -1;      // of those, never freed
+};
+
+struct pipe_t {
+    int read = -1;
+    int write = -1;
+};
+
+pipe_t make_pipe() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        std::abort();
+    return {fds[0], fds[1]};
 }
 
-// A scratch file named after the running test.
-std::string scratch(const std::string &suffix) {
-    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    return testing::TempDir() + "bst_cli_" + name + suffix;
+void close_fd(int &fd) {
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
 }
 
-// Runs bst, with extra arguments that it ignores, on `stdin_path` as
-// standard input and `stdout_path` as standard output (a scratch file that
-// is read back when empty).
-run_result run_file(const std::string &stdin_path, std::string stdout_path = "") {
-    const bool capture = stdout_path.empty();
-    if (capture)
-        stdout_path = scratch(".out");
-    const std::string err_path = scratch(".err");
-    const std::string cmd = "'" BST_EXE "' ignored --args < '" + stdin_path + "' > '" +
-                            stdout_path + "' 2> '" + err_path + "'";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, capture ? slurp(stdout_path) : "",
-            slurp(err_path)};
+run_result run(const run_options &o) {
+    signal(SIGPIPE, SIG_IGN); // a bst that stops reading must not kill the test
+    pipe_t in = make_pipe(), out = make_pipe(), err = make_pipe(), report = make_pipe();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (o.stdin_path != nullptr)
+        posix_spawn_file_actions_addopen(&actions, 0, o.stdin_path, O_RDONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, in.read, 0);
+    if (o.stdout_path != nullptr)
+        posix_spawn_file_actions_addopen(&actions, 1, o.stdout_path, O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, out.write, 1);
+    posix_spawn_file_actions_adddup2(&actions, err.write, 2);
+    posix_spawn_file_actions_adddup2(&actions, report.write, 3);
+
+    std::vector<std::string> env;
+    for (char **e = environ; *e != nullptr; e++)
+        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "ALLOC_SHIM_", 11) != 0)
+            env.emplace_back(*e);
+    if (have_shim) {
+        env.emplace_back(std::string("LD_PRELOAD=") + BST_ALLOC_SHIM);
+        env.emplace_back("ALLOC_SHIM_SIZE=" + std::to_string(sizeof(node_t)));
+        env.emplace_back("ALLOC_SHIM_FD=3");
+        env.emplace_back("ALLOC_SHIM_FAIL=" + std::to_string(o.fail_alloc));
+    }
+    if (!o.wrapper.empty())
+        env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0"); // the wrapper preloads too
+    std::vector<std::string> args = o.wrapper;
+    args.insert(args.end(), {BST_EXE, "ignored", "--args"});
+    std::vector<char *> argv, envp;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close_fd(in.read);
+    close_fd(out.write);
+    close_fd(err.write);
+    close_fd(report.write);
+    run_result r;
+    if (spawned != 0) {
+        r.stopped = std::string("cannot start bst: ") + std::strerror(spawned);
+        return r;
+    }
+    if (o.stdin_path != nullptr)
+        close_fd(in.write);
+    else
+        fcntl(in.write, F_SETFL, O_NONBLOCK);
+    if (o.stdout_path != nullptr)
+        close_fd(out.read);
+
+    std::string report_text;
+    size_t written = 0;
+    const auto deadline = std::chrono::steady_clock::now() + time_limit;
+    while (out.read >= 0 || err.read >= 0 || report.read >= 0) {
+        if (written == o.input.size() && !o.keep_stdin_open)
+            close_fd(in.write);
+        pollfd fds[] = {{in.write, POLLOUT, 0},
+                        {out.read, POLLIN, 0},
+                        {err.read, POLLIN, 0},
+                        {report.read, POLLIN, 0}};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            r.stopped = "still running after the time limit";
+            break;
+        }
+        if (written == o.input.size())
+            fds[0].fd = -1;
+        if (poll(fds, 4, static_cast<int>(left.count())) < 0)
+            continue;
+        if ((fds[0].revents & (POLLOUT | POLLERR)) != 0) {
+            const ssize_t n = write(in.write, o.input.data() + written, o.input.size() - written);
+            if (n > 0)
+                written += static_cast<size_t>(n);
+            else if (errno != EAGAIN)
+                written = o.input.size(); // bst has stopped reading
+        }
+        std::string *into[] = {nullptr, &r.out, &r.err, &report_text};
+        int *from[] = {nullptr, &out.read, &err.read, &report.read};
+        for (int i = 1; i < 4; i++) {
+            if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                continue;
+            char buf[4096];
+            const ssize_t n = read(*from[i], buf, sizeof buf);
+            if (n <= 0)
+                close_fd(*from[i]);
+            else
+                into[i]->append(buf, static_cast<size_t>(n));
+        }
+        if (r.out.size() > output_limit || r.err.size() > output_limit) {
+            r.stopped = "wrote more than the output limit";
+            break;
+        }
+    }
+    for (int *fd : {&in.write, &out.read, &err.read, &report.read})
+        close_fd(*fd);
+    if (!r.stopped.empty())
+        kill(pid, SIGKILL);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    if (r.stopped.empty() && WIFEXITED(raw))
+        r.status = WEXITSTATUS(raw);
+    std::sscanf(report_text.c_str(), "watched %ld live %ld", &r.watched, &r.live);
+    return r;
 }
 
 run_result run(const std::string &input) {
-    const std::string path = scratch(".in");
-    std::ofstream(path, std::ios::binary) << input;
-    return run_file(path);
+    run_options o;
+    o.input = input;
+    return run(o);
+}
+
+// Checks what every run must give: it ended by itself, and with the shim,
+// freed every node it allocated.
+void expect_clean(const run_result &r) {
+    EXPECT_EQ(r.stopped, "");
+    if (have_shim) {
+        EXPECT_GE(r.watched, 0) << "no report from the allocation shim";
+        EXPECT_EQ(r.live, 0) << "nodes left unfreed";
+    }
 }
 
 // The program's output for a run whose values, sorted, are `sorted`.
@@ -72,12 +216,20 @@ std::vector<int> one_to(int n) {
     return v;
 }
 
+const std::string fifteen = "8 4 12 2 6 10 14 1 3 5 7 9 11 13 15\n";
+
 TEST(Cli, PrintsTheExampleExactly) {
-    const run_result r = run_file(BST_EXAMPLES "/balanced.txt");
+    run_options o;
+    o.stdin_path = BST_EXAMPLES "/balanced.txt";
+    const run_result r = run(o);
+    expect_clean(r);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "ordre croissant:\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n\n"
                      "ordre decroissant:\n15\n14\n13\n12\n11\n10\n9\n8\n7\n6\n5\n4\n3\n2\n1\n");
+    if (have_shim) {
+        EXPECT_EQ(r.watched, 15) << "one node allocation per value";
+    }
 }
 
 struct good_case {
@@ -86,10 +238,13 @@ struct good_case {
     std::vector<int> sorted;
 };
 
+void PrintTo(const good_case &c, std::ostream *os) { *os << c.name; }
+
 class CliGood : public testing::TestWithParam<good_case> {};
 
 TEST_P(CliGood, ListsTheValuesBothWays) {
     const run_result r = run(GetParam().input);
+    expect_clean(r);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, listings(GetParam().sorted));
@@ -116,10 +271,13 @@ struct bad_case {
     std::string message;
 };
 
+void PrintTo(const bad_case &c, std::ostream *os) { *os << c.name; }
+
 class CliBad : public testing::TestWithParam<bad_case> {};
 
 TEST_P(CliBad, WritesOneMessageAndNothingElse) {
     const run_result r = run(GetParam().input);
+    expect_clean(r);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, GetParam().message + "\n");
@@ -150,6 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
                     bad_case{"sign_inside", "1-2", not_int(1, "1-2")},
                     bad_case{"control_bytes", std::string("7\x1b[2J\"\\\0", 8),
                              not_int(1, "7\\x1B[2J\\x22\\x5C\\x00")},
+                    bad_case{"token_that_fits", "1 " + std::string(63, 'x'),
+                             not_int(2, std::string(63, 'x'))},
                     bad_case{"long_token", "1 " + std::string(100, 'x'),
                              not_int(2, std::string(60, 'x') + "...")},
                     bad_case{"above_int", "2147483648", out_of_range(1, "2147483648")},
@@ -158,17 +318,63 @@ INSTANTIATE_TEST_SUITE_P(
                              out_of_range(1, "99999999999999999999999999")}),
     [](const testing::TestParamInfo<bad_case> &p) { return std::string(p.param.name); });
 
-TEST(Cli, ReportsAFailedWrite) {
-    const run_result r = run_file(BST_EXAMPLES "/balanced.txt", "/dev/full");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "bst: cannot write standard output: No space left on device\n");
+TEST(Cli, ReportsEachFailedNodeAllocation) {
+    if (!have_shim)
+        GTEST_SKIP() << "no allocation shim in this build (sanitizers own the allocator)";
+    for (long k = 1; k <= 15; k++) {
+        SCOPED_TRACE(k);
+        run_options o;
+        o.input = fifteen;
+        o.fail_alloc = k;
+        const run_result r = run(o);
+        expect_clean(r);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "bst: out of memory storing value " + std::to_string(k) + " of 15\n");
+        EXPECT_EQ(r.watched, k);
+    }
+}
+
+// A full disk, whatever the buffering of standard output: full (a file),
+// none, or by line (as on a terminal).
+TEST(Cli, ReportsAFailedWriteWithAnyBuffering) {
+    for (const std::vector<std::string> &wrapper :
+         {std::vector<std::string>{}, {"stdbuf", "-o0"}, {"stdbuf", "-oL"}}) {
+        SCOPED_TRACE(wrapper.empty() ? "fully buffered" : wrapper[1]);
+        run_options o;
+        o.input = fifteen;
+        o.stdout_path = "/dev/full";
+        o.wrapper = wrapper;
+        const run_result r = run(o);
+        expect_clean(r);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "bst: cannot write standard output: No space left on device\n");
+    }
 }
 
 TEST(Cli, ReportsAFailedRead) {
-    const run_result r = run_file("/"); // reading a directory fails
+    run_options o;
+    o.stdin_path = "/"; // reading a directory fails
+    const run_result r = run(o);
+    expect_clean(r);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "bst: cannot read standard input: Is a directory\n");
+}
+
+// The fifteenth value and the byte after it are all bst waits for: with the
+// pipe left open, and more values after them, it still ends at once.
+TEST(Cli, EndsAfterTheFifteenthValueWithoutWaitingForMore) {
+    for (const std::string &input :
+         {fifteen, std::string("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17")}) {
+        run_options o;
+        o.input = input;
+        o.keep_stdin_open = true;
+        const run_result r = run(o);
+        expect_clean(r);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, listings(one_to(15)));
+    }
 }
 
 } // namespace

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Owns a tree built by insertions and destroys it at the end of the test.
@@ -42,11 +46,37 @@ inline std::size_t node_count(const node_t *tree) {
     return tree == nullptr ? 0 : 1 + node_count(tree->left) + node_count(tree->right);
 }
 
-// What `f` writes on standard output.
-template <typename F> std::string stdout_of(F f) {
-    testing::internal::CaptureStdout();
+// What `f` writes on standard output, read through a pipe, so nothing goes
+// to disk. Past `limit` bytes, far more than any test expects, the test
+// process stops at once: a walk that never ends fails there instead of
+// writing until its timeout.
+template <typename F> std::string stdout_of(F f, std::size_t limit = 1 << 20) {
+    std::fflush(stdout);
+    int fds[2];
+    if (pipe(fds) != 0)
+        std::abort();
+    const int saved = dup(STDOUT_FILENO);
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[1]);
+    std::string out;
+    std::thread reader([&] {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fds[0], buf, sizeof buf)) > 0) {
+            out.append(buf, static_cast<std::size_t>(n));
+            if (out.size() > limit) {
+                std::fprintf(stderr, "stdout_of: more than %zu bytes written; stopping\n", limit);
+                std::_Exit(1);
+            }
+        }
+    });
     f();
-    return testing::internal::GetCapturedStdout();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO); // closes the pipe's last write end
+    close(saved);
+    reader.join();
+    close(fds[0]);
+    return out;
 }
 
 // A tree's shape in one line: "." for no node, the value alone for a leaf,

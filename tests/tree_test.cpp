@@ -35,6 +35,16 @@ class Insert : public testing::TestWithParam<insert_case> {};
 TEST_P(Insert, BuildsTheShapeOfTheInsertionOrder) {
     owned_tree t(GetParam().values);
     EXPECT_EQ(shape(t.root), GetParam().shape);
+
+    owned_tree by_node;
+    for (int v : GetParam().values) {
+        const node_t *node = bst_insert_node(&by_node.root, v);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->val, v);
+        EXPECT_EQ(node->left, nullptr);
+        EXPECT_EQ(node->right, nullptr);
+    }
+    EXPECT_EQ(shape(by_node.root), GetParam().shape);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -304,6 +314,10 @@ TEST(Probe, PrintsTheRootOnlyWhenItHasALeftChild) {
 
     EXPECT_EQ(stdout_of([&] { found = test(nullptr); }), "");
     EXPECT_EQ(found, nullptr);
+
+    owned_tree negative({-3, -8, INT_MIN});
+    EXPECT_EQ(stdout_of([&] { found = test(negative.root); }), "-3\n");
+    EXPECT_EQ(found, negative.root->left->left);
 }
 
 // ---- Counting and visiting ---------------------------------------------------
@@ -482,6 +496,23 @@ TEST(Delete, RemovesTheSuccessorValueNearestTheRootOfTheRightSubtree) {
     t.root = bst_delete(t.root, 5);
     EXPECT_EQ(shape(t.root), "(3 7 (7 9 .))");
     EXPECT_EQ(t.root->right->left, lower);
+}
+
+// ---- Preconditions ---------------------------------------------------------------
+
+// What tree.h says is asserted is, in a build with assertions (not Release).
+TEST(PreconditionsDeathTest, AreAsserted) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off in this build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    node_t node = {1, nullptr, nullptr};
+    EXPECT_DEATH(bst_find_min(nullptr), "bst_find_min of the empty tree");
+    EXPECT_DEATH(bst_find_max(nullptr), "bst_find_max of the empty tree");
+    EXPECT_DEATH(swap(&node, nullptr), "a != nullptr && b != nullptr");
+    EXPECT_DEATH(swap(nullptr, &node), "a != nullptr && b != nullptr");
+    EXPECT_DEATH(bst_insert_node(nullptr, 1), "tree != nullptr");
+#endif
 }
 
 // ---- Drawing -----------------------------------------------------------------------
