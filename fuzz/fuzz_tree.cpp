@@ -1,143 +1,331 @@
-// Bytes decoded into a sequence of tree operations, each checked against
-// std::multiset. One byte per operation: the low two bits pick it (insert,
-// delete, search, mirror and back then walk both ways); bit 2 set takes the
-// value from the next four bytes, over the whole int range, otherwise the
-// high five bits give a value from -16 to 15, so that duplicates are common.
-// After every operation the counts and the nearest values around it are
-// checked too.
+// Bytes decoded into a sequence of tree operations, each done on the tree
+// and on a model of it written here plainly, recursively, after the rules
+// the library promises: an equal value goes left; search, ceil and floor
+// return the occurrence nearest the root; deletion removes that occurrence,
+// and a node with two children takes its successor's value, the successor's
+// nearest occurrence in the right subtree going instead; mirroring exchanges
+// the contents of two child records, or moves an only child across.
+//
+// Every record carries the number of the insertion that made it, in the
+// model as beside the tree, so shapes are compared record by record, and so
+// are the records that operations return, equal values or not.
+//
+// One byte per operation: its low three bits pick the operation, bit 3 set
+// takes the value from the next four bytes (any int), otherwise the high
+// four bits give a value from -8 to 7, so that duplicates are common.
 #include <bst/tree.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
-#include <set>
+#include <deque>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-void check(bool ok) {
-    if (!ok)
-        std::abort();
+[[noreturn]] void fail(int line, const char *what) {
+    std::fprintf(stderr, "fuzz_tree.cpp:%d: check failed: %s\n", line, what);
+    std::abort();
 }
 
-void collect(const node_t *tree, std::vector<int> &out) {
-    if (tree == nullptr)
+#define check(ok) ((ok) ? (void)0 : fail(__LINE__, #ok))
+
+// ---- The model -----------------------------------------------------------
+
+struct mnode {
+    int val;
+    int id; // the insertion that made the record
+    mnode *left;
+    mnode *right;
+};
+
+std::deque<mnode> pool; // the model's records, kept until the input ends
+
+mnode *m_insert(mnode *t, int val, int id) {
+    if (t == nullptr) {
+        pool.push_back({val, id, nullptr, nullptr});
+        return &pool.back();
+    }
+    if (val > t->val)
+        t->right = m_insert(t->right, val, id);
+    else
+        t->left = m_insert(t->left, val, id);
+    return t;
+}
+
+mnode *m_search(mnode *t, int val) {
+    if (t == nullptr || t->val == val)
+        return t;
+    return m_search(val > t->val ? t->right : t->left, val);
+}
+
+mnode *m_min(mnode *t) { return t->left == nullptr ? t : m_min(t->left); }
+
+mnode *m_delete(mnode *t, int val, int *removed) {
+    if (t == nullptr)
+        return t;
+    if (val > t->val) {
+        t->right = m_delete(t->right, val, removed);
+    } else if (val < t->val) {
+        t->left = m_delete(t->left, val, removed);
+    } else if (t->left != nullptr && t->right != nullptr) {
+        t->val = m_min(t->right)->val;
+        t->right = m_delete(t->right, t->val, removed);
+    } else {
+        *removed = t->id;
+        return t->left != nullptr ? t->left : t->right;
+    }
+    return t;
+}
+
+void m_mirror(mnode *t) {
+    if (t == nullptr)
         return;
-    collect(tree->left, out);
-    out.push_back(tree->val);
-    collect(tree->right, out);
+    if (t->left != nullptr && t->right != nullptr) {
+        const mnode tmp = *t->left; // records trade contents, ids stay
+        t->left->val = t->right->val;
+        t->left->left = t->right->left;
+        t->left->right = t->right->right;
+        t->right->val = tmp.val;
+        t->right->left = tmp.left;
+        t->right->right = tmp.right;
+    } else {
+        std::swap(t->left, t->right);
+    }
+    m_mirror(t->right);
+    m_mirror(t->left);
 }
 
-std::vector<int> inorder(const node_t *tree) {
-    std::vector<int> out;
-    collect(tree, out);
+void m_inorder(mnode *t, std::vector<mnode *> &out) {
+    if (t == nullptr)
+        return;
+    m_inorder(t->left, out);
+    out.push_back(t);
+    m_inorder(t->right, out);
+}
+
+int height(const mnode *t) {
+    return t == nullptr ? 0 : 1 + std::max(height(t->left), height(t->right));
+}
+
+void m_draw(const mnode *t, int depth, std::string &out) {
+    if (t == nullptr)
+        return;
+    m_draw(t->left, depth + 1, out);
+    for (int i = 0; i < depth; i++)
+        out += "-------";
+    out += " " + std::to_string(t->val) + " \n\n";
+    m_draw(t->right, depth + 1, out);
+}
+
+// ---- The tree beside it ----------------------------------------------------
+
+std::unordered_map<const node_t *, int> id_of; // the records the tree holds
+
+// Numbers the record that inserting `val` just made: the one id_of does not
+// know, at the end of the descent for `val`.
+void learn_new_record(const node_t *t, int val, int id) {
+    while (t != nullptr && id_of.count(t) != 0)
+        t = val > t->val ? t->right : t->left;
+    check(t != nullptr && t->val == val);
+    id_of[t] = id;
+}
+
+void live_records(const node_t *t, std::unordered_map<const node_t *, int> &out) {
+    if (t == nullptr)
+        return;
+    out[t] = id_of.at(t);
+    live_records(t->left, out);
+    live_records(t->right, out);
+}
+
+int id(const node_t *n) { return n == nullptr ? -1 : id_of.at(n); }
+int id(const mnode *n) { return n == nullptr ? -1 : n->id; }
+
+// The same shape, the same values and the same records.
+bool same(const node_t *t, const mnode *m) {
+    if (t == nullptr || m == nullptr)
+        return t == nullptr && m == nullptr;
+    return t->val == m->val && id_of.at(t) == m->id && same(t->left, m->left) &&
+           same(t->right, m->right);
+}
+
+// What `f` writes on standard output.
+template <typename F> std::string stdout_of(F f) {
+    std::fflush(stdout);
+    char *buf = nullptr;
+    size_t len = 0;
+    std::FILE *saved = stdout;
+    stdout = open_memstream(&buf, &len);
+    check(stdout != nullptr);
+    f();
+    std::fclose(stdout);
+    stdout = saved;
+    std::string out(buf, len);
+    std::free(buf);
     return out;
 }
 
-// Every record in pre-order: equal lists mean an unchanged shape.
-void records(const node_t *tree, std::vector<const node_t *> &out) {
-    if (tree == nullptr)
-        return;
-    out.push_back(tree);
-    records(tree->left, out);
-    records(tree->right, out);
+std::string lines(const std::vector<mnode *> &nodes) {
+    std::string out;
+    for (const mnode *n : nodes)
+        out += std::to_string(n->val) + "\n";
+    return out;
 }
 
-struct prefix_t {
-    size_t limit;
-    std::vector<int> seen;
+struct visits {
+    size_t stop_after;
+    std::vector<int> ids;
 };
 
-bool take(const node_t *node, void *ctx) {
-    auto *p = static_cast<prefix_t *>(ctx);
-    p->seen.push_back(node->val);
-    return p->seen.size() < p->limit;
+bool record(const node_t *node, void *ctx) {
+    auto *v = static_cast<visits *>(ctx);
+    v->ids.push_back(id_of.at(node));
+    return v->ids.size() < v->stop_after;
 }
 
-// Both walks stopped after `limit` values (at least 1), against the model.
-void check_walks(const node_t *tree, const std::multiset<int> &model, size_t limit) {
-    std::vector<const node_t *> before;
-    records(tree, before);
-    prefix_t up{limit, {}};
-    prefix_t down{limit, {}};
-    const bool complete = limit > model.size();
-    check(bst_walk(tree, take, &up) == complete);
-    check(bst_walk_decr(tree, take, &down) == complete);
-    const auto n = static_cast<long>(std::min(limit, model.size()));
-    check(up.seen == std::vector<int>(model.begin(), std::next(model.begin(), n)));
-    check(down.seen == std::vector<int>(model.rbegin(), std::next(model.rbegin(), n)));
-    std::vector<const node_t *> after;
-    records(tree, after);
-    check(after == before);
+// Both walks stopped after `stop_after` nodes (at least 1), against the
+// model's in-order records.
+void check_walks(const node_t *tree, mnode *model, size_t stop_after) {
+    std::vector<mnode *> order;
+    m_inorder(model, order);
+    const size_t n = std::min(stop_after, order.size());
+    visits up{stop_after, {}};
+    visits down{stop_after, {}};
+    check(bst_walk(tree, record, &up) == (stop_after > order.size()));
+    check(bst_walk_decr(tree, record, &down) == (stop_after > order.size()));
+    check(up.ids.size() == n && down.ids.size() == n);
+    for (size_t i = 0; i < n; i++) {
+        check(up.ids[i] == order[i]->id);
+        check(down.ids[i] == order[order.size() - 1 - i]->id);
+    }
 }
 
-void check_bounds(node_t *tree, const std::multiset<int> &model, int v) {
-    check(bst_count(tree, v) == model.count(v));
-    const auto above = model.lower_bound(v);
-    const node_t *ceil = bst_ceil(tree, v);
-    check(ceil == nullptr ? above == model.end() : above != model.end() && ceil->val == *above);
-    const auto beyond = model.upper_bound(v);
-    const node_t *floor = bst_floor(tree, v);
-    check(floor == nullptr ? beyond == model.begin()
-                           : beyond != model.begin() && floor->val == *std::prev(beyond));
+void check_bounds(node_t *tree, mnode *model, int v) {
+    std::vector<mnode *> order;
+    m_inorder(model, order);
+    const mnode *above = nullptr; // the first record in order at or above v
+    const mnode *below = nullptr; // the last at or below it
+    size_t count = 0;
+    for (mnode *n : order) {
+        if (n->val >= v && above == nullptr)
+            above = n;
+        if (n->val <= v)
+            below = n;
+        count += n->val == v ? 1 : 0;
+    }
+    // Of equal values, the one nearest the root is the one returned.
+    const mnode *ceil = above == nullptr ? nullptr : m_search(model, above->val);
+    const mnode *floor = below == nullptr ? nullptr : m_search(model, below->val);
+    check(id(bst_ceil(tree, v)) == id(ceil));
+    check(id(bst_floor(tree, v)) == id(floor));
+    check(bst_count(tree, v) == count);
+    check(bst_size(tree) == order.size());
 }
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     node_t *tree = bst_create();
-    std::multiset<int> model;
+    mnode *model = nullptr;
+    int next_id = 0;
     size_t i = 0;
     while (i < size) {
         const uint8_t op = data[i++];
-        int v = (op >> 3) - 16;
-        if ((op & 4) != 0 && size - i >= 4) {
+        int v = (op >> 4) - 8;
+        if ((op & 8) != 0 && size - i >= 4) {
             uint32_t wide;
             std::memcpy(&wide, data + i, 4);
             i += 4;
             v = static_cast<int>(wide);
         }
-        switch (op & 3) {
-        case 0:
-            tree = bst_insert(tree, v);
-            model.insert(v);
-            break;
+        switch (op & 7) {
+        case 0: // insert
         case 1: {
+            const int made = next_id++;
+            if ((op & 7) == 0) {
+                tree = bst_insert(tree, v);
+            } else {
+                const node_t *node = bst_insert_node(&tree, v);
+                check(node != nullptr && node->val == v && id_of.count(node) == 0);
+            }
+            learn_new_record(tree, v, made);
+            model = m_insert(model, v, made);
+            break;
+        }
+        case 2: { // delete
+            int removed = -1;
+            model = m_delete(model, v, &removed);
             tree = bst_delete(tree, v);
-            auto it = model.find(v);
-            if (it != model.end())
-                model.erase(it);
+            std::unordered_map<const node_t *, int> now;
+            live_records(tree, now);
+            check(now.size() + (removed >= 0 ? 1 : 0) == id_of.size());
+            id_of.swap(now);
             break;
         }
-        case 2: {
-            node_t *found = bst_search(tree, v);
-            check((found != nullptr) == (model.count(v) > 0));
-            check(found == nullptr || found->val == v);
-            check(bst_is_present(tree, v) == (found != nullptr));
+        case 3: // search
+            check(id(bst_search(tree, v)) == id(m_search(model, v)));
+            check(bst_is_present(tree, v) == (m_search(model, v) != nullptr));
             break;
-        }
-        default: {
+        case 4:
+            check_bounds(tree, model, v);
+            break;
+        case 5:
+            check_walks(tree, model, 1 + static_cast<size_t>(op >> 4));
+            break;
+        case 6: { // both listings, then back to the search order
+            std::vector<mnode *> order;
+            m_inorder(model, order);
+            const std::string up = lines(order);
+            const std::string down = lines({order.rbegin(), order.rend()});
+            check(stdout_of([&] { check(bst_to_array_incr(tree) == nullptr); }) ==
+                  "ordre croissant:\n" + up + "\n");
+            check(stdout_of([&] { check(bst_to_array_decr(tree) == nullptr); }) ==
+                  "ordre decroissant:\n" + down);
+            m_mirror(model); // records trade contents: `order` no longer holds these values
+            check(same(tree, model));
+            check(stdout_of([&] { incr(tree); }) == down);
             reverse_tree(tree);
-            const std::vector<int> down = inorder(tree);
-            check(std::vector<int>(model.rbegin(), model.rend()) == down);
-            reverse_tree(tree);
-            check_walks(tree, model, 1 + static_cast<size_t>(op >> 2));
+            m_mirror(model);
+            break;
+        }
+        default: { // the probe, and the drawing while it stays small
+            std::string printed;
+            mnode *want = model == nullptr ? nullptr : m_min(model);
+            if (model != nullptr && model->left != nullptr)
+                printed = std::to_string(model->val) + "\n";
+            node_t *got = nullptr;
+            check(stdout_of([&] { got = test(tree); }) == printed);
+            check(id(got) == id(want));
+            if (height(model) <= 24) {
+                const int depth = (op >> 4) % 4 - 1;
+                std::string drawing;
+                m_draw(model, depth, drawing);
+                check(stdout_of([&] { bst_print(tree, depth); }) == drawing);
+            }
             break;
         }
         }
+        check(same(tree, model));
         check(bst_is_bst(tree));
-        check(bst_is_empty(tree) == model.empty());
-        check(bst_size(tree) == model.size());
-        check_bounds(tree, model, v);
-        if (!model.empty()) {
-            check(bst_find_min(tree) == *model.begin());
-            check(bst_find_max(tree) == *model.rbegin());
-            check(bst_find_min_node(tree)->val == *model.begin());
-            check(bst_find_max_node(tree)->val == *model.rbegin());
+        check(bst_is_empty(tree) == (model == nullptr));
+        check(count_child(tree) ==
+              (model == nullptr ? 0 : (model->left != nullptr) + (model->right != nullptr)));
+        if (model != nullptr) {
+            check(bst_find_min(tree) == m_min(model)->val);
+            check(id(bst_find_min_node(tree)) == m_min(model)->id);
+            mnode *max = model;
+            while (max->right != nullptr)
+                max = max->right;
+            check(bst_find_max(tree) == max->val);
+            check(id(bst_find_max_node(tree)) == max->id);
         }
     }
-    check(inorder(tree) == std::vector<int>(model.begin(), model.end()));
     bst_destroy(tree);
+    id_of.clear();
+    pool.clear();
     return 0;
 }
