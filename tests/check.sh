@@ -3,9 +3,11 @@
 #   1. the test suite (g++, Debug, warnings as errors)
 #   2. the same under AddressSanitizer and UndefinedBehaviorSanitizer (clang)
 #   3. the same in Release, with bst under valgrind and the stack-depth check
-#   4. every way to configure, install and consume the project (matrix.sh)
-#   5. the libFuzzer targets, FUZZ_SECONDS each (default 60)
-#   6. formatting (clang-format) and lint (clang-tidy on src/)
+#   4. the suite once more with clang's coverage: line and branch figures
+#      of src/
+#   5. every way to configure, install and consume the project (matrix.sh)
+#   6. the libFuzzer targets, FUZZ_SECONDS each (default 60)
+#   7. formatting (clang-format) and lint (clang-tidy on src/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz_seconds=${FUZZ_SECONDS:-60}
@@ -20,6 +22,16 @@ cmake --workflow --preset sanitize
 
 section "release, valgrind and stack depth"
 cmake --workflow --preset memcheck
+
+section "coverage of src/"
+rm -rf build/coverage/profiles
+cmake --workflow --preset coverage >build/coverage.log 2>&1 || { tail -n 40 build/coverage.log; exit 1; }
+llvm=$(dirname "$(readlink -f "$(command -v clang++)")") # the llvm tools of that clang
+"$llvm/llvm-profdata" merge -sparse build/coverage/profiles/*.profraw -o build/coverage/all.profdata
+# The binaries that hold the code of src/: the program and the unit tests.
+"$llvm/llvm-cov" report build/coverage/bst -object build/coverage/tests/bst_tree_test \
+  -object build/coverage/tests/bst_input_test -instr-profile=build/coverage/all.profdata \
+  -show-region-summary=false "$PWD"/src/*.cpp "$PWD"/src/*.h
 
 section "build and install matrix"
 bash tests/matrix.sh
