@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Plots nanoseconds per operation against n, tree and std::multiset side by
 # side, from bst_bench's JSON output (random keys; median of repetitions).
-#   bash bench/plot.sh [build/bench.json] [docs/bench.png]
+#   bash bench/plot.sh [build/bench/run-1.json] [docs/bench.png]
 # Needs gnuplot: apt-get install gnuplot-nox
 set -euo pipefail
 cd "$(dirname "$0")/.."
-json=${1:-build/bench.json}
+json=${1:-build/bench/run-1.json}
 png=${2:-docs/bench.png}
 command -v gnuplot >/dev/null || { echo "plot.sh: needs gnuplot (apt-get install gnuplot-nox)" >&2; exit 1; }
 data=$(mktemp -d)
