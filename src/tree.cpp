@@ -38,13 +38,30 @@ static node_t **find_link(node_t **link, int val) {
     return link;
 }
 
+/* Asks for the memory at `p` to be brought into the cache; a hint that
+ * cannot fault, null included. */
+static inline void prefetch(const void *p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 /* Hangs a new node holding `val` on the empty link where the descent for it
  * ends, and returns it; null when memory is exhausted, and then the link
- * stays empty. */
+ * stays empty. An insertion always walks to the bottom, one dependent load
+ * per level, and on random keys the branch on the comparison is a coin
+ * toss; asking for both children as soon as a node arrives means the next
+ * node is on its way whichever side the descent takes. */
 static node_t *insert_node(node_t **root, int val) {
     node_t **link = root;
-    while (*link != nullptr)
-        link = val > (*link)->val ? &(*link)->right : &(*link)->left;
+    while (*link != nullptr) {
+        node_t *node = *link;
+        prefetch(node->left);
+        prefetch(node->right);
+        link = val > node->val ? &node->right : &node->left;
+    }
     *link = create_node(val);
     return *link;
 }
