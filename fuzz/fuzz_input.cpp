@@ -8,6 +8,7 @@
 // bit 0, makes the stream unbuffered, where what the reader took from it is
 // exactly what it consumed; bit 1 makes reading the byte at the offset in
 // bytes 2 and 3 (little-endian) fail. The rest is the stream.
+#include "../tests/shown_copy.h"
 #include "input.h"
 
 #include <cerrno>
@@ -113,23 +114,6 @@ struct model {
     }
 };
 
-// The copy a buffer of `size` bytes must hold: every piece when they fit
-// with the NUL, else the most that leave room for "..." and the NUL.
-std::string copy_for(const std::vector<std::string> &pieces, size_t size) {
-    std::string all;
-    for (const std::string &p : pieces)
-        all += p;
-    if (all.size() + 1 <= size)
-        return all;
-    std::string cut;
-    for (const std::string &p : pieces) {
-        if (cut.size() + p.size() + 4 > size)
-            break;
-        cut += p;
-    }
-    return cut + "...";
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -161,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             check(token[g] == 'Z');
         if (got == READ_INVALID || got == READ_RANGE) {
             if (buffer_size > 0)
-                check(std::string(token.data()) == copy_for(want.pieces, buffer_size));
+                check(std::string(token.data()) == shown_copy(want.pieces, buffer_size));
         }
         if (got != READ_OK)
             break;

@@ -1,6 +1,7 @@
 // read_int on its own, through a stream made here: it serves given bytes,
 // can fail at a chosen one, and counts what the reader took from it.
 #include "input.h"
+#include "shown_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -149,24 +150,6 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, Shown,
                                          escape_case{0xff, "\\xFF"}, escape_case{'\\', "\\x5C"},
                                          escape_case{'"', "\\x22"}, escape_case{'\'', "'"}));
 
-// What a buffer of `size` bytes must hold for a token whose pieces (bytes
-// or escapes) are `pieces`: all of them when they fit with the NUL, else
-// the most that leave room for "..." and the NUL, then "...".
-std::string expected_copy(const std::vector<std::string> &pieces, std::size_t size) {
-    std::string all;
-    for (const std::string &p : pieces)
-        all += p;
-    if (all.size() + 1 <= size)
-        return all;
-    std::string cut;
-    for (const std::string &p : pieces) {
-        if (cut.size() + p.size() + 4 > size)
-            break;
-        cut += p;
-    }
-    return cut + "...";
-}
-
 // Every buffer size from 4 up, for tokens of plain bytes, of escapes only,
 // and of both mixed, short and long: the copy is whole when it fits, is cut
 // only between pieces, ends with its NUL, and writes nothing past the size.
@@ -191,7 +174,7 @@ TEST(Shown, FitsEveryBufferSize) {
                 std::vector<char> buf(size + 8, 'G');
                 int val = untouched;
                 ASSERT_EQ(read_int(in.file, &val, buf.data(), size), READ_INVALID);
-                const std::string want = expected_copy(pieces, size);
+                const std::string want = shown_copy(pieces, size);
                 ASSERT_EQ(std::string(buf.data()), want);
                 ASSERT_EQ(std::string(buf.begin() + static_cast<long>(size), buf.end()),
                           std::string(8, 'G'));
