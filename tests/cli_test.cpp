@@ -198,6 +198,16 @@ void expect_clean(const run_result &r) {
     }
 }
 
+// Checks a run that must fail: it ended cleanly with status 1, wrote nothing
+// on standard output (when that was captured) and exactly the line `message`
+// on standard error.
+void expect_failure(const run_result &r, const std::string &message) {
+    expect_clean(r);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, message + "\n");
+}
+
 // The program's output for a run whose values, sorted, are `sorted`.
 std::string listings(const std::vector<int> &sorted) {
     std::string out = "ordre croissant:\n";
@@ -276,11 +286,7 @@ void PrintTo(const bad_case &c, std::ostream *os) { *os << c.name; }
 class CliBad : public testing::TestWithParam<bad_case> {};
 
 TEST_P(CliBad, WritesOneMessageAndNothingElse) {
-    const run_result r = run(GetParam().input);
-    expect_clean(r);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, GetParam().message + "\n");
+    expect_failure(run(GetParam().input), GetParam().message);
 }
 
 const std::string first14 = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 ";
@@ -327,10 +333,7 @@ TEST(Cli, ReportsEachFailedNodeAllocation) {
         o.input = fifteen;
         o.fail_alloc = k;
         const run_result r = run(o);
-        expect_clean(r);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "bst: out of memory storing value " + std::to_string(k) + " of 15\n");
+        expect_failure(r, "bst: out of memory storing value " + std::to_string(k) + " of 15");
         EXPECT_EQ(r.watched, k);
     }
 }
@@ -345,21 +348,14 @@ TEST(Cli, ReportsAFailedWriteWithAnyBuffering) {
         o.input = fifteen;
         o.stdout_path = "/dev/full";
         o.wrapper = wrapper;
-        const run_result r = run(o);
-        expect_clean(r);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "bst: cannot write standard output: No space left on device\n");
+        expect_failure(run(o), "bst: cannot write standard output: No space left on device");
     }
 }
 
 TEST(Cli, ReportsAFailedRead) {
     run_options o;
     o.stdin_path = "/"; // reading a directory fails
-    const run_result r = run(o);
-    expect_clean(r);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "bst: cannot read standard input: Is a directory\n");
+    expect_failure(run(o), "bst: cannot read standard input: Is a directory");
 }
 
 // The fifteenth value and the byte after it are all bst waits for: with the
