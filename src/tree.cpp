@@ -2,7 +2,7 @@
 
 #include <cassert>
 #include <cstdio>
-#include <new>
+#include <cstdlib>
 
 /* The library's own operations call one another only through the file-local
  * helpers below, never through a public name that a program could define
@@ -21,7 +21,7 @@ node_t *bst_create(void) { return nullptr; }
 bool bst_is_empty(const node_t *tree) { return tree == nullptr; }
 
 static node_t *create_node(int val) {
-    node_t *node = new (std::nothrow) node_t;
+    auto *node = static_cast<node_t *>(std::malloc(sizeof(node_t)));
     if (node == nullptr)
         return nullptr;
     node->left = nullptr;
@@ -81,7 +81,7 @@ static void destroy(node_t *tree) {
         return;
     destroy(tree->left);
     destroy(tree->right);
-    delete tree;
+    std::free(tree);
 }
 
 void bst_destroy(node_t *tree) { destroy(tree); }
@@ -316,7 +316,7 @@ node_t *bst_delete(node_t *tree, int val) {
         node_t *node = *link;
         if (children(node) < 2) {
             *link = node->left != nullptr ? node->left : node->right;
-            delete node;
+            std::free(node);
             break;
         }
         /* Two children: the record keeps its place and takes its successor's

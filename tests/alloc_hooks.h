@@ -1,7 +1,7 @@
-// Counting and failing allocations made through the global operator new.
+// Counting and failing the heap allocations that code linked into a test
+// binary makes through malloc and free. The binary is linked with
+// -Wl,--wrap=malloc,--wrap=free, so those calls reach the hooks first.
 #pragma once
-
-#include <cstddef>
 
 struct alloc_stats {
     long allocs;  // allocations made while counting
@@ -10,8 +10,8 @@ struct alloc_stats {
 };
 
 // Counts every allocation and release from construction until destruction;
-// the allocation numbered `fail_at` returns null (or throws std::bad_alloc).
-// Keep the scope tight around the code under test: gtest allocates too.
+// the allocation numbered `fail_at` returns null. Keep the scope tight around
+// the code under test: gtest allocates too.
 struct alloc_scope {
     explicit alloc_scope(long fail_at = 0);
     ~alloc_scope();

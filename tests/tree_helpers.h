@@ -93,7 +93,7 @@ inline std::string shape(const node_t *tree) {
 
 // Builds the tree that `shape` would print as `text`, node by node, without
 // insertion, so that trees out of order can be made. The nodes come from
-// `new`, as the library's do, so bst_destroy frees them.
+// malloc, as the library's do, so bst_destroy frees them.
 inline node_t *from_shape(const char *&text) {
     while (*text == ' ')
         ++text;
@@ -105,7 +105,11 @@ inline node_t *from_shape(const char *&text) {
         char *end = nullptr;
         const long v = std::strtol(text, &end, 10);
         text = end;
-        return new node_t{static_cast<int>(v), nullptr, nullptr};
+        auto *node = static_cast<node_t *>(std::malloc(sizeof(node_t)));
+        if (node == nullptr)
+            std::abort();
+        *node = node_t{static_cast<int>(v), nullptr, nullptr};
+        return node;
     }
     ++text;
     node_t *left = from_shape(text);
