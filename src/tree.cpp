@@ -283,6 +283,38 @@ bool bst_walk_decr(const node_t *tree, bool (*visit)(const node_t *node, void *c
     return walk_down(tree, visit, ctx);
 }
 
+/* What a range walk carries down, passed as one pointer so that each level
+ * of recursion saves as little as the other walks. */
+struct range_walk {
+    int lo;
+    int hi;
+    visit_fn visit;
+    void *ctx;
+};
+
+/* Left of a node below `lo` every value is below it too, and right of one
+ * above `hi` every value is above it, so those sides are never entered. */
+static bool walk_range(const node_t *tree, const range_walk *w) {
+    while (tree != nullptr) {
+        if (tree->val < w->lo) {
+            tree = tree->right;
+        } else if (tree->val > w->hi) {
+            tree = tree->left;
+        } else {
+            if (!walk_range(tree->left, w) || !w->visit(tree, w->ctx))
+                return false;
+            tree = tree->right;
+        }
+    }
+    return true;
+}
+
+bool bst_walk_range(const node_t *tree, int lo, int hi,
+                    bool (*visit)(const node_t *node, void *ctx), void *ctx) {
+    const range_walk w = {lo, hi, visit, ctx};
+    return lo > hi || walk_range(tree, &w);
+}
+
 /* ---- Deletion ------------------------------------------------------------ */
 
 static int children(const node_t *node) {
@@ -326,6 +358,165 @@ node_t *bst_delete(node_t *tree, int val) {
         node->val = (*link)->val;
     }
     return tree;
+}
+
+/* ---- Balancing and bulk insertion ----------------------------------------- */
+
+/* Both operations lay the records out as a vine, a chain of right links in
+ * in-order with every left link null, and fold the vine into a complete tree.
+ * Neither step allocates or recurses. */
+
+/* Turns the tree at *root into a vine by rotating every left child up, and
+ * returns its number of nodes.
+ *
+ *       n            l
+ *      / \          / \
+ *     l   C   ->   A   n
+ *    / \              / \
+ *   A   B            B   C
+ */
+static size_t straighten(node_t **root) {
+    size_t n = 0;
+    node_t **link = root;
+    while (*link != nullptr) {
+        node_t *node = *link;
+        node_t *left = node->left;
+        if (left == nullptr) {
+            link = &node->right;
+            n++;
+        } else {
+            node->left = left->right;
+            left->right = node;
+            *link = left;
+        }
+    }
+    return n;
+}
+
+/* Rotates every other node of the first 2 * count along the right links from
+ * *link down under its successor: a -> b -> c -> d becomes b -> d, with a
+ * hanging left of b and c left of d (what was left of b goes right of a). */
+static void compress(node_t **link, size_t count) {
+    for (; count > 0; count--) {
+        node_t *child = *link;
+        assert(child != nullptr && child->right != nullptr); // the vine is long enough
+        node_t *parent = child->right;
+        child->right = parent->left;
+        parent->left = child;
+        *link = parent;
+        link = &parent->right;
+    }
+}
+
+/* Folds the vine of n nodes at *root into a complete tree: first the d nodes
+ * of the deepest level go down as the leftmost leaves, then each pass halves
+ * what is left of the vine, one level at a time. */
+static void fold(node_t **root, size_t n) {
+    if (n == 0)
+        return;
+    size_t perfect = 1; // the largest 2^k - 1 that is at most n
+    while (perfect <= (n - 1) / 2)
+        perfect = 2 * perfect + 1;
+    compress(root, n - perfect);
+    for (size_t m = perfect / 2; m > 0; m /= 2)
+        compress(root, m);
+}
+
+node_t *bst_balance(node_t *tree) {
+    fold(&tree, straighten(&tree));
+    return tree;
+}
+
+/* Merges the sorted chains `a` and `b` (right links) into one, hung at
+ * *link, and returns the empty link at its end; of equal values, those of
+ * `a` come first. */
+static node_t **merge(node_t **link, node_t *a, node_t *b) {
+    while (a != nullptr && b != nullptr) {
+        node_t **from = b->val < a->val ? &b : &a;
+        *link = *from;
+        link = &(*from)->right;
+        *from = *link;
+    }
+    for (*link = a != nullptr ? a : b; *link != nullptr;)
+        link = &(*link)->right;
+    return link;
+}
+
+/* Cuts the first run off the chain at *list and returns it: the longest
+ * prefix in increasing order, equal values allowed, or the longest one in
+ * strictly decreasing order, which is turned round. Either way equal values
+ * keep their order. */
+static node_t *take_run(node_t **list) {
+    node_t *first = *list;
+    node_t *last = first;
+    if (last->right != nullptr && last->right->val < last->val) {
+        node_t *run = nullptr; // turned round as it is taken
+        node_t *node = first;
+        do {
+            node_t *next = node->right;
+            node->right = run;
+            run = node;
+            node = next;
+        } while (node != nullptr && node->val < run->val);
+        *list = node;
+        return run;
+    }
+    while (last->right != nullptr && last->right->val >= last->val)
+        last = last->right;
+    *list = last->right;
+    last->right = nullptr;
+    return first;
+}
+
+/* Sorts the chain at *list (right links), keeping equal values in their
+ * order: passes of merging neighbouring runs, until one run is left. */
+static void sort_chain(node_t **list) {
+    bool merged = true;
+    while (merged && *list != nullptr) {
+        merged = false;
+        node_t *rest = *list;
+        node_t **link = list;
+        while (rest != nullptr) {
+            node_t *a = take_run(&rest);
+            node_t *b = rest != nullptr ? take_run(&rest) : nullptr;
+            merged = merged || b != nullptr;
+            link = merge(link, a, b);
+        }
+    }
+}
+
+/* Hangs n new nodes holding vals[0..n) on a chain of right links at *chain
+ * and returns true; when memory is exhausted, returns false with *chain null
+ * and nothing left allocated. */
+static bool new_chain(node_t **chain, const int *vals, size_t n) {
+    node_t **link = chain;
+    for (size_t i = 0; i < n; i++) {
+        *link = create_node(vals[i]);
+        if (*link == nullptr) {
+            for (node_t *node = *chain; node != nullptr;) {
+                node_t *next = node->right;
+                std::free(node);
+                node = next;
+            }
+            *chain = nullptr;
+            return false;
+        }
+        link = &(*link)->right;
+    }
+    return true;
+}
+
+bool bst_insert_all(node_t **tree, const int *vals, size_t n) {
+    assert(tree != nullptr);
+    assert(vals != nullptr || n == 0);
+    node_t *added = nullptr;
+    if (!new_chain(&added, vals, n))
+        return false;
+    sort_chain(&added);
+    const size_t stored = straighten(tree);
+    merge(tree, *tree, added);
+    fold(tree, stored + n);
+    return true;
 }
 
 /* ---- Drawing ------------------------------------------------------------- */

@@ -26,11 +26,15 @@
  *     bst_destroy(tree);
  *
  * Insertion, deletion, search and the extremes descend in a loop. The walks
- * (listings, mirroring, drawing, bst_is_bst, bst_size, bst_walk, bst_destroy)
- * recurse once per level, so the depth of a tree is bounded by the thread's
- * stack: in a Release build an 8 MiB stack holds every walk over a chain of
- * 150,000 levels, such as sorted input builds. Nothing here is thread-safe: a
- * tree belongs to one thread at a time.
+ * (listings, mirroring, drawing, bst_is_bst, bst_size, bst_walk,
+ * bst_walk_range, bst_destroy) recurse once per level, so the depth of a tree
+ * is bounded by the thread's stack: in a Release build an 8 MiB stack holds
+ * every walk over a chain of 150,000 levels, such as sorted input builds.
+ * bst_balance and bst_insert_all take any tree to the least depth its size
+ * allows, floor(log2(n)) + 1 levels: at most 32 levels for any tree of up to
+ * 4,294,967,295 nodes (128 GiB of them), at most 64 for any a 64-bit address
+ * space holds, so every walk over such a tree is bounded whatever its size.
+ * Nothing here is thread-safe: a tree belongs to one thread at a time.
  *
  * This header is C11 and C++17; every function has C linkage. A C program
  * shares one namespace with the library: besides node_t, _node_t and the bst_
@@ -208,6 +212,16 @@ BST_API bool bst_walk(const node_t *tree, bool (*visit)(const node_t *node, void
 BST_API bool bst_walk_decr(const node_t *tree, bool (*visit)(const node_t *node, void *ctx),
                            void *ctx);
 
+/* Calls visit(node, ctx) in increasing order of value (equal values in
+ * in-order) on exactly the nodes with lo <= val <= hi; on none when lo > hi.
+ * It never goes down into a subtree that the order puts wholly outside the
+ * range, so it costs the depth of the tree plus the nodes visited. Stops as
+ * soon as `visit` returns false and then returns false; otherwise returns
+ * true, also when no node was in the range. `visit` must not change the tree.
+ * Nothing is allocated or printed. */
+BST_API bool bst_walk_range(const node_t *tree, int lo, int hi,
+                            bool (*visit)(const node_t *node, void *ctx), void *ctx);
+
 /* ---- Deletion ------------------------------------------------------------ */
 
 /* Returns how many of the node's two links are non-null: 0, 1 or 2; 0 for
@@ -223,6 +237,40 @@ BST_API int count_child(const node_t *node);
  * `val` is not present the tree is unaltered and the same root is returned.
  * This function can't fail. */
 BST_API node_t *bst_delete(node_t *tree, int val);
+
+/* ---- Balancing and bulk insertion ----------------------------------------- */
+
+/* Rearranges `tree` into the least height its n nodes allow, floor(log2(n))
+ * + 1 levels, and returns the new root; store it back:
+ * `tree = bst_balance(tree)`. The shape is exact: a complete binary tree,
+ * every level full but the deepest, whose nodes stand as far left as they go
+ * (the shape of a binary heap). In numbers: of a subtree's n nodes, those
+ * above its deepest level form a perfect tree of p = 2^k - 1 nodes, the
+ * largest p <= n, and the other d = n - p fill the deepest level from the
+ * left, so its left subtree holds (p - 1) / 2 + min(d, (p + 1) / 2) nodes:
+ * 2 nodes make a root with a left child, 4 the shape ((a b .) c d).
+ * Every record is kept with its value and nothing is allocated or freed, so
+ * node pointers a caller holds still point at the same values; the in-order
+ * sequence of records is unchanged (equal values keep their relative order).
+ * Time is linear in n, extra memory constant (no recursion). The empty tree
+ * stays empty. Any tree can be balanced, even a mirrored one: whatever its
+ * in-order sequence, that is what it keeps. This function can't fail. */
+BST_API node_t *bst_balance(node_t *tree);
+
+/* Inserts one occurrence of each of the `n` values of `vals`, in any order
+ * (duplicates kept, values equal to stored ones too), and leaves *tree
+ * balanced exactly as bst_balance leaves it, storing the new root in *tree.
+ * In the in-order sequence each new record stands after every stored record
+ * of an equal value, and new records of equal values keep the order of
+ * `vals`: the result is that of a stable merge, stored records first.
+ * It allocates the n new nodes and nothing else; time is O(m + n log n) for a
+ * tree of m nodes, and O(m + n) when `vals` is in increasing (or strictly
+ * decreasing) order. With n = 0 it balances the tree and `vals` may be null.
+ * Returns true on success. On error (memory exhausted) false is returned and
+ * the tree is unaltered: the same root, shape and records, and no new node is
+ * left allocated. `tree` points to the caller's root variable and must not be
+ * null, nor `vals` when n > 0 (asserted); *tree must be in search order. */
+BST_API bool bst_insert_all(node_t **tree, const int *vals, size_t n);
 
 /* ---- Drawing ------------------------------------------------------------- */
 
