@@ -3,8 +3,8 @@
 #include <cstddef>
 
 // The allocator's own functions, as the linker names them under --wrap.
-extern "C" void *__real_malloc(std::size_t size);           // NOLINT(bugprone-reserved-identifier)
-extern "C" void __real_free(void *p);                       // NOLINT(bugprone-reserved-identifier)
+extern "C" void *__real_malloc(std::size_t size);          // NOLINT(bugprone-reserved-identifier)
+extern "C" void __real_free(void *p);                      // NOLINT(bugprone-reserved-identifier)
 extern "C" void *__wrap_malloc(std::size_t size) noexcept; // NOLINT(bugprone-reserved-identifier)
 extern "C" void __wrap_free(void *p) noexcept;             // NOLINT(bugprone-reserved-identifier)
 
@@ -14,7 +14,7 @@ bool counting = false;
 } // namespace
 
 alloc_scope::alloc_scope(long fail_at) {
-    stats_now = alloc_stats{0, 0, fail_at};
+    stats_now = alloc_stats{0, 0, fail_at, {}};
     counting = true;
 }
 
@@ -23,9 +23,13 @@ alloc_scope::~alloc_scope() { counting = false; }
 const alloc_stats &alloc_scope::stats() const { return stats_now; }
 
 void *__wrap_malloc(std::size_t size) noexcept {
-    if (counting && ++stats_now.allocs == stats_now.fail_at)
-        return nullptr;
-    return __real_malloc(size);
+    if (!counting)
+        return __real_malloc(size);
+    const long n = ++stats_now.allocs;
+    void *p = n == stats_now.fail_at ? nullptr : __real_malloc(size);
+    if (n <= alloc_stats::logged)
+        stats_now.made[n - 1] = p;
+    return p;
 }
 
 void __wrap_free(void *p) noexcept {

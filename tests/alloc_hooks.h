@@ -7,6 +7,10 @@ struct alloc_stats {
     long allocs;  // allocations made while counting
     long frees;   // non-null pointers released while counting
     long fail_at; // the allocation number (1-based) to fail; 0: none
+    // The blocks the first allocations returned, in order (null for a
+    // failed one), so a test can tell which record came from which call.
+    static const int logged = 64;
+    void *made[logged];
 };
 
 // Counts every allocation and release from construction until destruction;

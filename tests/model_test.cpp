@@ -58,6 +58,68 @@ void check_walks(const node_t *tree, const std::multiset<int> &model, size_t lim
     ASSERT_EQ(shape(tree), before);
 }
 
+// Whether `tree` is the complete tree that balancing promises over the
+// records recs[first, first + n), in that order: of n nodes, the perfect
+// tree of p = 2^k - 1 above the deepest level, the rest filling it from the
+// left.
+bool complete_over(const node_t *tree, const std::vector<const node_t *> &recs, size_t first,
+                   size_t n) {
+    if (n == 0)
+        return tree == nullptr;
+    size_t p = 1;
+    while (2 * p + 1 <= n)
+        p = 2 * p + 1;
+    const size_t left = (p - 1) / 2 + std::min(n - p, (p + 1) / 2);
+    return tree != nullptr && tree == recs[first + left] &&
+           complete_over(tree->left, recs, first, left) &&
+           complete_over(tree->right, recs, first + left + 1, n - left - 1);
+}
+
+// Balances, or inserts a batch of up to 8 values, and checks the result
+// against the rule done plainly: the records in order (the new ones after
+// stored equal values, in the batch's order), folded into a complete tree.
+void balance_or_insert_all(owned_tree &t, std::multiset<int> &model, std::mt19937 &rng,
+                           std::uniform_int_distribution<int> &value, long &allocated) {
+    std::vector<const node_t *> before;
+    collect_records(t.root, before);
+    std::vector<int> batch(rng() % 9);
+    for (int &v : batch)
+        v = value(rng);
+    std::vector<const node_t *> expected = before;
+    if (batch.empty() && (rng() & 1) != 0) {
+        t.root = bst_balance(t.root);
+    } else {
+        alloc_scope scope;
+        ASSERT_TRUE(bst_insert_all(&t.root, batch.data(), batch.size()));
+        ASSERT_EQ(scope.stats().allocs, long(batch.size()));
+        allocated += scope.stats().allocs;
+        std::vector<const node_t *> added;
+        for (size_t i = 0; i < batch.size(); i++)
+            added.push_back(static_cast<const node_t *>(scope.stats().made[i]));
+        const auto by_val = [](const node_t *a, const node_t *b) { return a->val < b->val; };
+        std::stable_sort(added.begin(), added.end(), by_val);
+        expected.clear();
+        std::merge(before.begin(), before.end(), added.begin(), added.end(),
+                   std::back_inserter(expected), by_val);
+        model.insert(batch.begin(), batch.end());
+    }
+    ASSERT_TRUE(complete_over(t.root, expected, 0, expected.size()));
+}
+
+// bst_walk_range against the multiset's range, stopped after `limit` values.
+void check_range(const node_t *tree, const std::multiset<int> &model, int lo, int hi,
+                 size_t limit) {
+    prefix_t seen{limit, {}};
+    std::vector<int> want;
+    if (lo <= hi)
+        want.assign(model.lower_bound(lo), model.upper_bound(hi));
+    const bool complete = limit > want.size();
+    ASSERT_EQ(bst_walk_range(tree, lo, hi, take, &seen), complete);
+    if (!complete)
+        want.resize(limit);
+    ASSERT_EQ(seen.seen, want);
+}
+
 TEST_P(Model, AgreesWithMultiset) {
     const model_case c = GetParam();
     SCOPED_TRACE(testing::Message() << "seed " << c.seed);
@@ -91,6 +153,15 @@ TEST_P(Model, AgreesWithMultiset) {
             auto it = model.find(v);
             if (it != model.end())
                 model.erase(it);
+        } else if (kind == 8 && rng() % 16 == 0) {
+            balance_or_insert_all(t, model, rng, value, allocated);
+            if (HasFatalFailure())
+                return;
+        } else if (kind == 9) {
+            const int w = value(rng);
+            check_range(t.root, model, std::min(v, w), std::max(v, w), 1 + rng() % 8);
+            check_range(t.root, model, std::max(v, w), std::min(v, w), SIZE_MAX);
+            check_range(t.root, model, v, v, SIZE_MAX);
         }
         node_t *found = bst_search(t.root, v);
         const bool present = model.count(v) > 0;

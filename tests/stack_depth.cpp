@@ -44,7 +44,10 @@ node_t *chain(int n, shape s) {
     node_t **link = &root;
     for (int i = 0; i < n; i++) {
         const int val = s == shape::ascending ? i : s == shape::descending ? n - 1 - i : 0;
-        *link = new node_t{val, nullptr, nullptr};
+        *link = static_cast<node_t *>(std::malloc(sizeof(node_t)));
+        if (*link == nullptr)
+            std::abort();
+        **link = node_t{val, nullptr, nullptr};
         link = s == shape::ascending ? &(*link)->right : &(*link)->left;
     }
     return root;
@@ -68,6 +71,9 @@ const operation operations[] = {
     {"bst_count", [](node_t **tree) { (void)bst_count(*tree, 0); }},
     {"bst_walk", [](node_t **tree) { (void)bst_walk(*tree, visit_all, nullptr); }},
     {"bst_walk_decr", [](node_t **tree) { (void)bst_walk_decr(*tree, visit_all, nullptr); }},
+    {"bst_walk_range",
+     [](node_t **tree) { (void)bst_walk_range(*tree, INT_MIN, INT_MAX, visit_all, nullptr); }},
+    {"bst_balance", [](node_t **tree) { *tree = bst_balance(*tree); }},
     {"bst_destroy",
      [](node_t **tree) {
          bst_destroy(*tree);
@@ -164,6 +170,7 @@ int main(int argc, char **argv) {
         (void)bst_count(tree, 0);
         (void)bst_walk(tree, visit_all, nullptr);
         (void)bst_walk_decr(tree, visit_all, nullptr);
+        (void)bst_walk_range(tree, INT_MIN, INT_MAX, visit_all, nullptr);
         bst_to_array_incr(tree);
         bst_to_array_decr(tree);
         reverse_tree(tree);

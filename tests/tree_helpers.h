@@ -42,6 +42,15 @@ inline std::vector<int> inorder(const node_t *tree) {
     return out;
 }
 
+// The records in in-order.
+inline void collect_records(const node_t *tree, std::vector<const node_t *> &out) {
+    if (tree == nullptr)
+        return;
+    collect_records(tree->left, out);
+    out.push_back(tree);
+    collect_records(tree->right, out);
+}
+
 inline std::size_t node_count(const node_t *tree) {
     return tree == nullptr ? 0 : 1 + node_count(tree->left) + node_count(tree->right);
 }

@@ -433,6 +433,93 @@ INSTANTIATE_TEST_SUITE_P(
                               {INT_MAX, 0, INT_MIN},
                               true}));
 
+struct range_case {
+    const char *shape;
+    int lo;
+    int hi;
+    size_t stop_after;
+    std::vector<int> seen;
+    bool completes;
+};
+
+void PrintTo(const range_case &c, std::ostream *os) {
+    *os << c.shape << " from " << c.lo << " to " << c.hi << " stopping after " << c.stop_after;
+}
+
+class WalkRange : public testing::TestWithParam<range_case> {};
+
+TEST_P(WalkRange, VisitsExactlyTheValuesInRangeInOrder) {
+    const range_case &c = GetParam();
+    owned_tree t;
+    t.root = from_shape(c.shape);
+    visits v{c.stop_after, {}};
+    EXPECT_EQ(bst_walk_range(t.root, c.lo, c.hi, record, &v), c.completes);
+    EXPECT_EQ(values_of(v.seen), c.seen);
+    EXPECT_EQ(shape(t.root), c.shape);
+    if (c.completes && bst_is_bst(t.root)) {
+        // The same records as the whole walk gives between the bounds.
+        visits all{never, {}};
+        bst_walk(t.root, record, &all);
+        std::vector<const node_t *> within;
+        for (const node_t *n : all.seen)
+            if (n->val >= c.lo && n->val <= c.hi)
+                within.push_back(n);
+        EXPECT_EQ(v.seen, within);
+    }
+}
+
+const char *const wide_tree = "((1 3 6) 8 (. 10 (13 14 .)))";
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, WalkRange,
+    testing::Values(
+        range_case{".", 0, 10, never, {}, true},
+        range_case{wide_tree, 7, 7, never, {}, true}, // between two values
+        range_case{wide_tree, 9, 2, never, {}, true}, // inverted
+        range_case{wide_tree, 3, 13, never, {3, 6, 8, 10, 13}, true},
+        range_case{wide_tree, 4, 12, never, {6, 8, 10}, true},
+        range_case{wide_tree, 8, 8, never, {8}, true},
+        range_case{wide_tree, INT_MIN, 0, never, {}, true},  // below every value
+        range_case{wide_tree, 15, INT_MAX, never, {}, true}, // above every value
+        range_case{wide_tree, INT_MIN, INT_MAX, never, {1, 3, 6, 8, 10, 13, 14}, true},
+        range_case{wide_tree, 2, 20, 2, {3, 6}, false},
+        range_case{wide_tree, 2, 6, 2, {3, 6}, false}, // stops on the last one
+        range_case{dups, 5, 5, never, {5, 5, 5, 5}, true}, range_case{dups, 6, 6, never, {6}, true},
+        range_case{"(3 8 (8 9 .))", 8, 9, never, {8, 8, 9}, true},
+        range_case{"(-2147483648 0 2147483647)", INT_MIN, INT_MIN, never, {INT_MIN}, true},
+        range_case{"(-2147483648 0 2147483647)", INT_MAX, INT_MAX, never, {INT_MAX}, true},
+        // Traps: values out of order where the order says no value
+        // of the range can be (left of 5, right of 25). A walk that
+        // went in would visit them.
+        range_case{"((15 5 11) 12 (17 25 18))", 10, 20, never, {11, 12, 17}, true}));
+
+// On a chain of a million levels, a range at the root's end costs only its
+// own nodes: the last node of the chain is a trap, a value of the range far
+// out of order, which a walk that went on down the chain would visit.
+TEST(WalkRange, StopsGoingDownPastTheRange) {
+    const int n = 1000000;
+    owned_tree up;
+    owned_tree down;
+    node_t **up_link = &up.root;
+    node_t **down_link = &down.root;
+    for (int i = 0; i < n; i++) {
+        const bool last = i == n - 1;
+        *up_link = from_shape(std::to_string(last ? 1 : i));
+        *down_link = from_shape(std::to_string(last ? n - 2 : n - 1 - i));
+        up_link = &(*up_link)->right;
+        down_link = &(*down_link)->left;
+    }
+    visits v{never, {}};
+    EXPECT_TRUE(bst_walk_range(up.root, 0, 2, record, &v));
+    EXPECT_EQ(values_of(v.seen), (std::vector<int>{0, 1, 2}));
+    v.seen.clear();
+    EXPECT_TRUE(bst_walk_range(down.root, n - 3, n - 1, record, &v));
+    EXPECT_EQ(values_of(v.seen), (std::vector<int>{n - 3, n - 2, n - 1}));
+    // Destroying a chain this deep would take a stack frame per level.
+    up.root = bst_balance(up.root);
+    down.root = bst_balance(down.root);
+}
+
 // ---- Deletion -------------------------------------------------------------------
 
 TEST(CountChild, CountsTheNonNullLinks) {

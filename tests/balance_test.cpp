@@ -1,0 +1,246 @@
+// Rebalancing in place and bulk insertion: exact shapes, the records kept,
+// their in-order sequence, and what a failed allocation leaves.
+#include "alloc_hooks.h"
+#include "tree_helpers.h"
+#include <bst/tree.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The records in in-order, each with the value it holds.
+std::vector<std::pair<const node_t *, int>> records(const node_t *tree) {
+    std::vector<const node_t *> nodes;
+    collect_records(tree, nodes);
+    std::vector<std::pair<const node_t *, int>> out;
+    for (const node_t *n : nodes)
+        out.emplace_back(n, n->val);
+    return out;
+}
+
+int height(const node_t *tree) {
+    return tree == nullptr ? 0 : 1 + std::max(height(tree->left), height(tree->right));
+}
+
+// floor(log2(n)) + 1, and 0 for the empty tree.
+int least_height(size_t n) {
+    int h = 0;
+    for (; n > 0; n /= 2)
+        h++;
+    return h;
+}
+
+std::vector<int> up_to(int n) {
+    std::vector<int> v;
+    for (int i = 1; i <= n; i++)
+        v.push_back(i);
+    return v;
+}
+
+std::string ascending_chain(int n) {
+    std::string s = std::to_string(n);
+    for (int v = n - 1; v >= 1; v--)
+        s = "(. " + std::to_string(v) + " " + s + ")";
+    return s;
+}
+
+std::string descending_chain(int n) {
+    std::string s = "1";
+    for (int v = 2; v <= n; v++)
+        s = "(" + s + " " + std::to_string(v) + " .)";
+    return s;
+}
+
+// ---- bst_balance -------------------------------------------------------------
+
+struct balance_case {
+    std::string before;
+    std::string after;
+};
+
+void PrintTo(const balance_case &c, std::ostream *os) { *os << c.before; }
+
+class Balance : public testing::TestWithParam<balance_case> {};
+
+TEST_P(Balance, BuildsTheCompleteShapeFromTheSameRecords) {
+    owned_tree t;
+    t.root = from_shape(GetParam().before);
+    ASSERT_EQ(shape(t.root), GetParam().before);
+    const auto before = records(t.root);
+    {
+        alloc_scope scope;
+        t.root = bst_balance(t.root);
+        EXPECT_EQ(scope.stats().allocs, 0);
+        EXPECT_EQ(scope.stats().frees, 0);
+    }
+    EXPECT_EQ(shape(t.root), GetParam().after);
+    EXPECT_EQ(records(t.root), before); // same records, same values, same order
+    EXPECT_EQ(height(t.root), least_height(before.size()));
+    EXPECT_TRUE(bst_is_bst(t.root));
+    t.root = bst_balance(t.root);
+    EXPECT_EQ(shape(t.root), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Balance,
+    testing::Values(
+        balance_case{".", "."}, balance_case{"7", "7"}, balance_case{"(. 1 2)", "(1 2 .)"},
+        balance_case{"(1 2 .)", "(1 2 .)"}, balance_case{ascending_chain(3), "(1 2 3)"},
+        balance_case{ascending_chain(4), "((1 2 .) 3 4)"},
+        balance_case{ascending_chain(6), "((1 2 3) 4 (5 6 .))"},
+        balance_case{ascending_chain(7), "((1 2 3) 4 (5 6 7))"},
+        balance_case{descending_chain(7), "((1 2 3) 4 (5 6 7))"},
+        balance_case{ascending_chain(8), "(((1 2 .) 3 4) 5 (6 7 8))"},
+        balance_case{descending_chain(15), "(((1 2 3) 4 (5 6 7)) 8 ((9 10 11) 12 (13 14 15)))"},
+        balance_case{ascending_chain(16),
+                     "((((1 2 .) 3 4) 5 (6 7 8)) 9 ((10 11 12) 13 (14 15 16)))"},
+        // A zig-zag: 1, 7, 2, 6, 3, 5, 4 inserted in that order.
+        balance_case{"(. 1 ((. 2 ((. 3 (4 5 .)) 6 .)) 7 .))", "((1 2 3) 4 (5 6 7))"},
+        balance_case{"((((5 5 .) 5 .) 5 .) 5 .)", "((5 5 5) 5 5)"}, // all equal
+        // Equal values on both sides, as deletion leaves them.
+        balance_case{"((5 5 .) 5 (5 6 .))", "((5 5 5) 5 6)"},
+        balance_case{"(. -2147483648 (. 0 2147483647))", "(-2147483648 0 2147483647)"}));
+
+TEST(Balance, KeepsTheSequenceOfAMirroredTree) {
+    owned_tree t(up_to(6));
+    reverse_tree(t.root);
+    const auto before = records(t.root);
+    t.root = bst_balance(t.root);
+    EXPECT_EQ(shape(t.root), "((6 5 4) 3 (2 1 .))");
+    EXPECT_EQ(records(t.root), before);
+}
+
+// Hand-linked, since inserting a million sorted values one by one costs a
+// walk down the chain each; a quadratic rebalancing would not finish in the
+// test's time limit either.
+node_t *linked_chain(int n) {
+    node_t *root = nullptr;
+    node_t **link = &root;
+    for (int i = 0; i < n; i++) {
+        *link = static_cast<node_t *>(std::malloc(sizeof(node_t)));
+        if (*link == nullptr)
+            std::abort();
+        **link = node_t{i, nullptr, nullptr};
+        link = &(*link)->right;
+    }
+    return root;
+}
+
+TEST(Balance, TakesLinearTimeOnAMillionLevelChain) {
+    const int n = 1000000;
+    owned_tree t;
+    t.root = linked_chain(n);
+    t.root = bst_balance(t.root);
+    EXPECT_EQ(height(t.root), 20);
+    EXPECT_EQ(bst_size(t.root), size_t(n));
+    EXPECT_TRUE(bst_is_bst(t.root));
+
+    std::vector<int> sorted(n);
+    for (int i = 0; i < n; i++)
+        sorted[size_t(i)] = n + i;
+    owned_tree chain;
+    chain.root = linked_chain(n);
+    ASSERT_TRUE(bst_insert_all(&chain.root, sorted.data(), sorted.size()));
+    EXPECT_EQ(height(chain.root), 21);
+    EXPECT_EQ(bst_size(chain.root), 2 * size_t(n));
+    EXPECT_TRUE(bst_is_bst(chain.root));
+}
+
+// ---- bst_insert_all ------------------------------------------------------------
+
+struct insert_all_case {
+    std::string before; // the stored tree
+    std::vector<int> vals;
+    std::string after;
+};
+
+void PrintTo(const insert_all_case &c, std::ostream *os) {
+    *os << c.before << " with " << list(c.vals);
+}
+
+class InsertAll : public testing::TestWithParam<insert_all_case> {};
+
+// The in-order records the documented rule gives: a stable merge of the
+// stored ones with the new ones, sorted stably in the order of the batch.
+std::vector<const node_t *> merged(const std::vector<const node_t *> &stored,
+                                   std::vector<const node_t *> added) {
+    const auto by_val = [](const node_t *a, const node_t *b) { return a->val < b->val; };
+    std::stable_sort(added.begin(), added.end(), by_val);
+    std::vector<const node_t *> out;
+    std::merge(stored.begin(), stored.end(), added.begin(), added.end(), std::back_inserter(out),
+               by_val);
+    return out;
+}
+
+TEST_P(InsertAll, MergesTheBatchAndBalances) {
+    const insert_all_case &c = GetParam();
+    owned_tree t;
+    t.root = from_shape(c.before);
+    std::vector<const node_t *> stored;
+    collect_records(t.root, stored);
+    alloc_stats made{};
+    {
+        alloc_scope scope;
+        ASSERT_TRUE(
+            bst_insert_all(&t.root, c.vals.empty() ? nullptr : c.vals.data(), c.vals.size()));
+        made = scope.stats();
+    }
+    EXPECT_EQ(shape(t.root), c.after);
+    ASSERT_EQ(made.allocs, long(c.vals.size())); // the new nodes, nothing else
+    EXPECT_EQ(made.frees, 0);
+    std::vector<const node_t *> added;
+    for (size_t i = 0; i < c.vals.size(); i++)
+        added.push_back(static_cast<const node_t *>(made.made[i]));
+    std::vector<const node_t *> now;
+    collect_records(t.root, now);
+    EXPECT_EQ(now, merged(stored, added));
+    EXPECT_EQ(height(t.root), least_height(now.size()));
+    EXPECT_TRUE(bst_is_bst(t.root));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, InsertAll,
+    testing::Values(insert_all_case{".", {}, "."},
+                    insert_all_case{ascending_chain(3), {}, "(1 2 3)"}, // n = 0 balances
+                    insert_all_case{".", up_to(7), "((1 2 3) 4 (5 6 7))"},
+                    insert_all_case{".", {7, 6, 5, 4, 3, 2, 1}, "((1 2 3) 4 (5 6 7))"},
+                    insert_all_case{".", {4, 2, 6, 1, 3, 5, 7}, "((1 2 3) 4 (5 6 7))"},
+                    insert_all_case{".", {5, 1, 4, 2, 3, 3, 1, 5}, "(((1 1 .) 2 3) 3 (4 5 5))"},
+                    insert_all_case{".", {2, 2, 2, 2}, "((2 2 .) 2 2)"},
+                    insert_all_case{"(4 8 12)", {13, 1, 3, 2}, "((1 2 3) 4 (8 12 13))"},
+                    insert_all_case{ascending_chain(5), {3, 3}, "((1 2 3) 3 (3 4 5))"},
+                    // Equal values on both sides of stored equal values.
+                    insert_all_case{"((5 5 .) 5 (5 6 .))", {5, 6, 4}, "(((4 5 .) 5 5) 5 (5 6 6))"},
+                    insert_all_case{"0", {INT_MAX, INT_MIN}, "(-2147483648 0 2147483647)"}));
+
+TEST(InsertAll, AFailedAllocationLeavesTheTreeAsItWas) {
+    const std::vector<int> batch = {9, 2, 7, 2, 11};
+    for (long k = 1; k <= long(batch.size()); k++) {
+        SCOPED_TRACE(k);
+        owned_tree t({8, 4, 12, 2, 6, 10, 14});
+        node_t *root = t.root;
+        const std::string before = shape(t.root);
+        const auto stored = records(t.root);
+        alloc_stats made{};
+        {
+            alloc_scope scope(k);
+            EXPECT_FALSE(bst_insert_all(&t.root, batch.data(), batch.size()));
+            made = scope.stats();
+        }
+        EXPECT_EQ(t.root, root);
+        EXPECT_EQ(shape(t.root), before);
+        EXPECT_EQ(records(t.root), stored);
+        EXPECT_EQ(made.allocs, k);
+        EXPECT_EQ(made.frees, k - 1); // every new node made before the failure
+    }
+}
+
+} // namespace
