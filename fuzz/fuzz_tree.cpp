@@ -10,11 +10,20 @@
 // model as beside the tree, so shapes are compared record by record, and so
 // are the records that operations return, equal values or not.
 //
+// Balancing and bulk insertion are modelled as plainly: the records in
+// in-order (a batch's new records after stored equal ones, in the batch's
+// order), rebuilt into a complete tree whose deepest level fills from the
+// left; a range walk as the in-order records filtered by value.
+//
 // One byte per operation: its low three bits pick the operation, bit 3 set
 // takes the value from the next four bytes (any int), otherwise the high
-// four bits give a value from -8 to 7, so that duplicates are common.
+// four bits give a value from -8 to 7, so that duplicates are common. For
+// operation 7, bits 4 and 5 also pick among the probe with the drawing,
+// balancing, bulk insertion and the range walk, and bits 6 and 7 give the
+// drawing's depth or where the range walk stops.
 #include <bst/tree.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +31,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -107,6 +117,42 @@ void m_inorder(mnode *t, std::vector<mnode *> &out) {
     m_inorder(t->right, out);
 }
 
+// The complete tree over recs[first, first + n): of n nodes, a perfect tree
+// of p = 2^k - 1 above the deepest level, and the rest filling it from the
+// left.
+mnode *m_complete(const std::vector<mnode *> &recs, size_t first, size_t n) {
+    if (n == 0)
+        return nullptr;
+    size_t p = 1;
+    while (2 * p + 1 <= n)
+        p = 2 * p + 1;
+    const size_t left = (p - 1) / 2 + std::min(n - p, (p + 1) / 2);
+    mnode *root = recs[first + left];
+    root->left = m_complete(recs, first, left);
+    root->right = m_complete(recs, first + left + 1, n - left - 1);
+    return root;
+}
+
+mnode *m_balance(mnode *t) {
+    std::vector<mnode *> order;
+    m_inorder(t, order);
+    return m_complete(order, 0, order.size());
+}
+
+// New records for `vals`, numbered from *next_id in the batch's order, after
+// the stored records of equal values.
+mnode *m_insert_all(mnode *t, const std::vector<int> &vals, int *next_id) {
+    std::vector<mnode *> order;
+    m_inorder(t, order);
+    for (int v : vals) {
+        pool.push_back({v, (*next_id)++, nullptr, nullptr});
+        auto at = std::upper_bound(order.begin(), order.end(), v,
+                                   [](int x, const mnode *n) { return x < n->val; });
+        order.insert(at, &pool.back());
+    }
+    return m_complete(order, 0, order.size());
+}
+
 int height(const mnode *t) {
     return t == nullptr ? 0 : 1 + std::max(height(t->left), height(t->right));
 }
@@ -140,6 +186,32 @@ void live_records(const node_t *t, std::unordered_map<const node_t *, int> &out)
     out[t] = id_of.at(t);
     live_records(t->left, out);
     live_records(t->right, out);
+}
+
+// Numbers the records a bulk insertion of `vals` made: the ones id_of does
+// not know, met in in-order, are the batch sorted by value, equal values in
+// the batch's order, numbered from `first_id` in the batch's order.
+void learn_new_records(const node_t *t, const std::vector<int> &vals, int first_id) {
+    std::vector<std::pair<int, int>> sorted; // value, id
+    for (size_t i = 0; i < vals.size(); i++)
+        sorted.emplace_back(vals[i], first_id + static_cast<int>(i));
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<const node_t *> unknown;
+    std::vector<const node_t *> stack;
+    for (const node_t *n = t; n != nullptr || !stack.empty(); n = n->right) {
+        for (; n != nullptr; n = n->left)
+            stack.push_back(n);
+        n = stack.back();
+        stack.pop_back();
+        if (id_of.count(n) == 0)
+            unknown.push_back(n);
+    }
+    check(unknown.size() == sorted.size());
+    for (size_t i = 0; i < unknown.size(); i++) {
+        check(unknown[i]->val == sorted[i].first);
+        id_of[unknown[i]] = sorted[i].second;
+    }
 }
 
 int id(const node_t *n) { return n == nullptr ? -1 : id_of.at(n); }
@@ -204,6 +276,21 @@ void check_walks(const node_t *tree, mnode *model, size_t stop_after) {
     }
 }
 
+// The range walk from lo to hi, stopped after `stop_after` nodes, against
+// the model's in-order records between the bounds.
+void check_range(const node_t *tree, mnode *model, int lo, int hi, size_t stop_after) {
+    std::vector<mnode *> order;
+    m_inorder(model, order);
+    std::vector<int> want;
+    for (const mnode *n : order)
+        if (n->val >= lo && n->val <= hi)
+            want.push_back(n->id);
+    visits seen{stop_after, {}};
+    check(bst_walk_range(tree, lo, hi, record, &seen) == (stop_after > want.size()));
+    want.resize(std::min(want.size(), stop_after));
+    check(seen.ids == want);
+}
+
 void check_bounds(node_t *tree, mnode *model, int v) {
     std::vector<mnode *> order;
     m_inorder(model, order);
@@ -224,6 +311,22 @@ void check_bounds(node_t *tree, mnode *model, int v) {
     check(id(bst_floor(tree, v)) == id(floor));
     check(bst_count(tree, v) == count);
     check(bst_size(tree) == order.size());
+}
+
+// The probe, and the drawing while it stays small.
+void probe_and_draw(node_t *tree, mnode *model, int depth) {
+    std::string printed;
+    mnode *want = model == nullptr ? nullptr : m_min(model);
+    if (model != nullptr && model->left != nullptr)
+        printed = std::to_string(model->val) + "\n";
+    node_t *got = nullptr;
+    check(stdout_of([&] { got = test(tree); }) == printed);
+    check(id(got) == id(want));
+    if (height(model) <= 24) {
+        std::string drawing;
+        m_draw(model, depth, drawing);
+        check(stdout_of([&] { bst_print(tree, depth); }) == drawing);
+    }
 }
 
 } // namespace
@@ -292,22 +395,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             m_mirror(model);
             break;
         }
-        default: { // the probe, and the drawing while it stays small
-            std::string printed;
-            mnode *want = model == nullptr ? nullptr : m_min(model);
-            if (model != nullptr && model->left != nullptr)
-                printed = std::to_string(model->val) + "\n";
-            node_t *got = nullptr;
-            check(stdout_of([&] { got = test(tree); }) == printed);
-            check(id(got) == id(want));
-            if (height(model) <= 24) {
-                const int depth = (op >> 4) % 4 - 1;
-                std::string drawing;
-                m_draw(model, depth, drawing);
-                check(stdout_of([&] { bst_print(tree, depth); }) == drawing);
+        default:
+            switch ((op >> 4) & 3) {
+            case 0:
+                probe_and_draw(tree, model, (op >> 6) - 1);
+                break;
+            case 1:
+                tree = bst_balance(tree);
+                model = m_balance(model);
+                break;
+            case 2: { // the value, then up to 15 from the next bytes
+                std::vector<int> vals = {v};
+                const size_t more = i < size ? data[i++] % 16 : 0;
+                for (size_t k = 0; k < more && i < size; k++)
+                    vals.push_back(static_cast<int8_t>(data[i++]) / 8);
+                const int first_id = next_id;
+                check(bst_insert_all(&tree, vals.data(), vals.size()));
+                learn_new_records(tree, vals, first_id);
+                model = m_insert_all(model, vals, &next_id);
+                break;
+            }
+            default: { // from the value to it plus the next byte, signed
+                const int step = i < size ? static_cast<int8_t>(data[i++]) : 0;
+                const int64_t other = std::clamp<int64_t>(int64_t(v) + step, INT32_MIN, INT32_MAX);
+                const int lo = static_cast<int>(std::min<int64_t>(v, other));
+                const int hi = static_cast<int>(std::max<int64_t>(v, other));
+                const size_t stop_after = (op >> 6) == 3 ? SIZE_MAX : 1 + size_t(op >> 6) * 2;
+                check_range(tree, model, lo, hi, stop_after);
+                check_range(tree, model, hi, lo, SIZE_MAX);
+                break;
+            }
             }
             break;
-        }
         }
         check(same(tree, model));
         check(bst_is_bst(tree));
