@@ -1,26 +1,17 @@
-// range: stores the integers read from standard input and prints, in
-// increasing order, those from LO to HI, then how many they are.
+// range: loads the integers read from standard input into a balanced tree at
+// once and prints, in increasing order, those from LO to HI, then how many
+// they are.
 #include <bst/tree.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
-struct range_t {
-    int lo;
-    int hi;
-    size_t count;
-};
-
-bool print_in_range(const node_t *node, void *ctx) {
-    auto *r = static_cast<range_t *>(ctx);
-    if (node->val > r->hi)
-        return false; // every later value is larger still
-    if (node->val >= r->lo) {
-        std::printf(" %d", node->val);
-        r->count++;
-    }
+bool print_value(const node_t *node, void *ctx) {
+    std::printf(" %d", node->val);
+    ++*static_cast<size_t *>(ctx);
     return true;
 }
 
@@ -31,14 +22,21 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: range LO HI < numbers\n");
         return 2;
     }
-    node_t *tree = bst_create();
+    std::vector<int> values;
     for (int v; std::scanf("%d", &v) == 1;)
-        tree = bst_insert(tree, v);
+        values.push_back(v);
+    node_t *tree = bst_create();
+    if (!bst_insert_all(&tree, values.data(), values.size())) {
+        std::fprintf(stderr, "range: out of memory\n");
+        return 1;
+    }
 
-    range_t r = {std::atoi(argv[1]), std::atoi(argv[2]), 0};
-    std::printf("from %d to %d:", r.lo, r.hi);
-    bst_walk(tree, print_in_range, &r);
-    std::printf("\n%zu of %zu values\n", r.count, bst_size(tree));
+    const int lo = std::atoi(argv[1]);
+    const int hi = std::atoi(argv[2]);
+    size_t count = 0;
+    std::printf("from %d to %d:", lo, hi);
+    bst_walk_range(tree, lo, hi, print_value, &count);
+    std::printf("\n%zu of %zu values\n", count, bst_size(tree));
     bst_destroy(tree);
     return 0;
 }
