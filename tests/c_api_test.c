@@ -105,7 +105,30 @@ static void walks(void) {
     struct collected last = {{0}, 0, 5};
     CHECK(!bst_walk_decr(tree, collect, &last) && last.n == 5);
     CHECK(bst_walk(NULL, collect, &all));
+
+    struct collected range = {{0}, 0, 0};
+    CHECK(bst_walk_range(tree, 2, 7, collect, &range));
+    CHECK(range.n == 4 && range.vals[0] == 2 && range.vals[2] == 5 && range.vals[3] == 7);
+    struct collected none = {{0}, 0, 0};
+    CHECK(bst_walk_range(tree, 7, 2, collect, &none) && none.n == 0);
     bst_destroy(tree);
+}
+
+static void balancing(void) {
+    const int ascending[] = {1, 2, 3, 4, 5, 6, 7};
+    node_t *tree = build(ascending, 7);
+    node_t *four = bst_search(tree, 4);
+    tree = bst_balance(tree);
+    CHECK(tree == four && tree->left->val == 2 && tree->right->val == 6 && bst_is_bst(tree));
+
+    const int more[] = {9, 0, 8};
+    CHECK(bst_insert_all(&tree, more, 3));
+    CHECK(bst_size(tree) == 10 && bst_is_bst(tree) && tree->val == 6);
+    CHECK(bst_insert_all(&tree, NULL, 0) && bst_size(tree) == 10);
+    bst_destroy(tree);
+
+    node_t *empty = bst_create();
+    CHECK(bst_balance(empty) == NULL && bst_insert_all(&empty, NULL, 0) && empty == NULL);
 }
 
 static void printing_and_mirroring(void) {
@@ -143,6 +166,7 @@ int main(void) {
 
     lifetime_and_lookup();
     walks();
+    balancing();
     printing_and_mirroring();
     if (failures == 0)
         puts("all checks passed");
