@@ -400,6 +400,7 @@ static size_t straighten(node_t **root) {
 static node_t *take_first(node_t **a, node_t **b) {
     node_t **from = *b != nullptr && (*a == nullptr || (*b)->val < (*a)->val) ? b : a;
     node_t *node = *from;
+    assert(node != nullptr); // the chains hold as many nodes as are taken
     *from = node->right;
     return node;
 }
@@ -507,7 +508,7 @@ static node_t *take_run(node_t **list, node_t **last) {
  * sorted chain takes one pass. */
 static void sort_chain(node_t **list) {
     bool merged = true;
-    while (merged && *list != nullptr) {
+    while (merged) {
         merged = false;
         node_t *rest = *list;
         node_t **link = list;
