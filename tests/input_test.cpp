@@ -1,5 +1,6 @@
-// read_int on its own, through a stream made here: it serves given bytes,
-// can fail at a chosen one, and counts what the reader took from it.
+// read_int on its own, through a stream that serves given bytes, can fail
+// at a chosen one, and counts what the reader took from it.
+#include "byte_stream.h"
 #include "input.h"
 #include "shown_copy.h"
 
@@ -7,47 +8,30 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-const std::size_t never = std::string::npos;
-
-// A stream over `data`. Reading byte `fail_at` fails with EIO. Unbuffered,
-// the C library takes one byte at a time, so `taken` is exactly what the
-// reader consumed.
+// The stream of byte_stream.h over a string of its own.
 struct source {
     std::string data;
-    std::size_t fail_at;
-    std::size_t taken = 0;
+    byte_stream bytes;
     std::FILE *file;
 
-    explicit source(std::string bytes, bool buffered = false, std::size_t fail = never)
-        : data(std::move(bytes)), fail_at(fail) {
-        cookie_io_functions_t io = {serve, nullptr, nullptr, nullptr};
-        file = fopencookie(this, "r", io);
-        if (file == nullptr || (!buffered && std::setvbuf(file, nullptr, _IONBF, 0) != 0))
+    explicit source(std::string input, bool buffered = false, std::size_t fail = never_fails)
+        : data(std::move(input)), bytes{data.data(), data.size(), fail, 0} {
+        file = open_byte_stream(&bytes, buffered);
+        if (file == nullptr)
             std::abort();
     }
     ~source() { std::fclose(file); }
     source(const source &) = delete;
     source &operator=(const source &) = delete;
-
-    static ssize_t serve(void *cookie, char *buf, std::size_t size) {
-        auto *s = static_cast<source *>(cookie);
-        if (s->taken == s->fail_at) {
-            errno = EIO;
-            return -1;
-        }
-        const std::size_t end = std::min(s->data.size(), s->fail_at);
-        const std::size_t n = std::min(size, end - s->taken);
-        std::memcpy(buf, s->data.data() + s->taken, n);
-        s->taken += n;
-        return static_cast<ssize_t>(n);
-    }
 };
 
 const int untouched = 12345;
@@ -212,7 +196,7 @@ TEST_P(Position, IsJustPastTheByteThatEndsTheToken) {
         int val = untouched;
         char shown[64];
         EXPECT_EQ(read_int(in.file, &val, shown, sizeof shown), c.statuses[i]);
-        EXPECT_EQ(in.taken, c.taken[i]);
+        EXPECT_EQ(in.bytes.taken, c.taken[i]);
     }
 }
 
