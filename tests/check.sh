@@ -43,8 +43,10 @@ for target in input tree; do
   corpus=build/fuzz/corpus-$target
   mkdir -p "$corpus"
   log=build/fuzz/fuzz_$target.log
+  dict=()
+  [ "$target" = tree ] || dict=(-dict=fuzz/tokens.dict) # the readers' boundary tokens
   if ! build/fuzz/fuzz/fuzz_$target -max_total_time="$fuzz_seconds" -print_final_stats=1 \
-      -artifact_prefix=build/fuzz/ "$corpus" fuzz/corpus/$target >"$log" 2>&1; then
+      "${dict[@]}" -artifact_prefix=build/fuzz/ "$corpus" fuzz/corpus/$target >"$log" 2>&1; then
     tail -n 40 "$log"
     echo "fuzz_$target failed; the input that failed is named in the log above" >&2
     exit 1

@@ -74,6 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         token_case{"-4294967296", READ_RANGE, 0}, token_case{"18446744073709551616", READ_RANGE, 0},
         token_case{"184467440737095516170", READ_RANGE, 0},
         token_case{std::string(60, '9'), READ_RANGE, 0},
+        // The magnitude reaches exactly 2147483648, INT_MIN's, and more
+        // digits follow: it must go on growing past it, with either sign.
+        token_case{"21474836480", READ_RANGE, 0}, token_case{"+21474836489", READ_RANGE, 0},
+        token_case{"-21474836480", READ_RANGE, 0}, token_case{"-21474836487", READ_RANGE, 0},
+        token_case{"-000214748364800000", READ_RANGE, 0},
         token_case{"-" + std::string(60, '9'), READ_RANGE, 0},
         // Bytes just outside 0-9, and signs out of place:
         token_case{"/", READ_INVALID, 0}, token_case{":", READ_INVALID, 0},
