@@ -38,8 +38,8 @@ bash tests/matrix.sh
 
 section "fuzzing, ${fuzz_seconds} s per target"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target bst_fuzz_input bst_fuzz_tree
-for target in input tree; do
+cmake --build --preset fuzz --target bst_fuzz_input bst_fuzz_tree bst_fuzz_program
+for target in input tree program; do
   corpus=build/fuzz/corpus-$target
   mkdir -p "$corpus"
   log=build/fuzz/fuzz_$target.log

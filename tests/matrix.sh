@@ -97,7 +97,7 @@ echo "BST_BUILD_PROGRAM=ON and BST_INSTALL=ON build and install bst"
 section "BST_FUZZ=ON alone"
 configure -B "$out/fuzz" -D CMAKE_CXX_COMPILER=clang++ -D BST_FUZZ=ON
 quiet_build "$out/fuzz"
-for target in input tree; do
+for target in input tree program; do
   mkdir -p "$out/fuzz/corpus-$target" # new inputs go here, not into the seeds
   "$out/fuzz/fuzz/fuzz_$target" -runs=2000 "$out/fuzz/corpus-$target" fuzz/corpus/$target \
     >/dev/null 2>&1 || fail "fuzz_$target failed"
