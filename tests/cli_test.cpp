@@ -1,9 +1,10 @@
 // The bst program run as a separate process. Its standard input, output and
-// error are pipes (or files named by the test), so nothing is written to
-// disk; what it writes is bounded and so is how long it may run, so a
-// runaway program fails the test at once. Where the allocation shim is
-// built, every run also reports how many node allocations bst made and how
-// many it left unfreed, and a run can make one of them fail.
+// error are pipes (or files named by the test, or a terminal that fails at a
+// chosen byte), so nothing is written to disk; what it writes is bounded and
+// so is how long it may run, so a runaway program fails the test at once.
+// Where the allocation shim is built, every run also reports how many node
+// allocations bst made and how many it left unfreed, and a run can make one
+// of them fail.
 #include <bst/tree.h>
 
 #include <gtest/gtest.h>
@@ -13,8 +14,10 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -34,12 +37,13 @@ const auto time_limit = std::chrono::seconds(10);
 const bool have_shim = BST_ALLOC_SHIM[0] != '\0';
 
 struct run_options {
-    std::string input;                 // written to bst's standard input, a pipe
-    const char *stdin_path = nullptr;  // or the file opened as standard input
-    const char *stdout_path = nullptr; // a file for standard output instead of a pipe
-    std::vector<std::string> wrapper;  // a command that runs bst, such as stdbuf
-    long fail_alloc = 0;               // the node allocation to fail (1-based)
-    bool keep_stdin_open = false;      // the pipe stays open after the input
+    std::string input;                   // written to bst's standard input, a pipe
+    const char *stdin_path = nullptr;    // or the file opened as standard input
+    const char *stdout_path = nullptr;   // a file for standard output instead of a pipe
+    std::vector<std::string> wrapper;    // a command that runs bst, such as stdbuf
+    long fail_alloc = 0;                 // the node allocation to fail (1-based)
+    bool keep_stdin_open = false;        // the pipe stays open after the input
+    bool read_fails_after_input = false; // reading past the input fails (see failing_terminal)
 };
 
 struct run_result {
@@ -69,12 +73,35 @@ void close_fd(int &fd) {
     fd = -1;
 }
 
+// A terminal whose other end has written `input` and hung up: reading it
+// gives exactly those bytes and then fails with EIO, a read error at the
+// byte just past them. Both ends are raw, so every byte passes unchanged.
+int failing_terminal(const std::string &input) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        std::abort();
+    const int other = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw{};
+    if (other < 0 || tcgetattr(other, &raw) != 0)
+        std::abort();
+    cfmakeraw(&raw);
+    if (tcsetattr(other, TCSANOW, &raw) != 0 ||
+        write(other, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+        std::abort();
+    close(other);
+    return master;
+}
+
 run_result run(const run_options &o) {
     signal(SIGPIPE, SIG_IGN); // a bst that stops reading must not kill the test
     pipe_t in = make_pipe(), out = make_pipe(), err = make_pipe(), report = make_pipe();
+    int terminal = o.read_fails_after_input ? failing_terminal(o.input) : -1;
+    const std::string piped = terminal >= 0 ? "" : o.input; // what goes through the pipe
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (o.stdin_path != nullptr)
+    if (terminal >= 0)
+        posix_spawn_file_actions_adddup2(&actions, terminal, 0);
+    else if (o.stdin_path != nullptr)
         posix_spawn_file_actions_addopen(&actions, 0, o.stdin_path, O_RDONLY, 0);
     else
         posix_spawn_file_actions_adddup2(&actions, in.read, 0);
@@ -110,6 +137,7 @@ run_result run(const run_options &o) {
     pid_t pid = -1;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    close_fd(terminal);
     close_fd(in.read);
     close_fd(out.write);
     close_fd(err.write);
@@ -119,7 +147,7 @@ run_result run(const run_options &o) {
         r.stopped = std::string("cannot start bst: ") + std::strerror(spawned);
         return r;
     }
-    if (o.stdin_path != nullptr)
+    if (o.stdin_path != nullptr || o.read_fails_after_input)
         close_fd(in.write);
     else
         fcntl(in.write, F_SETFL, O_NONBLOCK);
@@ -130,7 +158,7 @@ run_result run(const run_options &o) {
     size_t written = 0;
     const auto deadline = std::chrono::steady_clock::now() + time_limit;
     while (out.read >= 0 || err.read >= 0 || report.read >= 0) {
-        if (written == o.input.size() && !o.keep_stdin_open)
+        if (written == piped.size() && !o.keep_stdin_open)
             close_fd(in.write);
         pollfd fds[] = {{in.write, POLLOUT, 0},
                         {out.read, POLLIN, 0},
@@ -142,16 +170,16 @@ run_result run(const run_options &o) {
             r.stopped = "still running after the time limit";
             break;
         }
-        if (written == o.input.size())
+        if (written == piped.size())
             fds[0].fd = -1;
         if (poll(fds, 4, static_cast<int>(left.count())) < 0)
             continue;
         if ((fds[0].revents & (POLLOUT | POLLERR)) != 0) {
-            const ssize_t n = write(in.write, o.input.data() + written, o.input.size() - written);
+            const ssize_t n = write(in.write, piped.data() + written, piped.size() - written);
             if (n > 0)
                 written += static_cast<size_t>(n);
             else if (errno != EAGAIN)
-                written = o.input.size(); // bst has stopped reading
+                written = piped.size(); // bst has stopped reading
         }
         std::string *into[] = {nullptr, &r.out, &r.err, &report_text};
         int *from[] = {nullptr, &out.read, &err.read, &report.read};
@@ -324,6 +352,73 @@ INSTANTIATE_TEST_SUITE_P(
                              out_of_range(1, "99999999999999999999999999")}),
     [](const testing::TestParamInfo<bad_case> &p) { return std::string(p.param.name); });
 
+// Each kind of bad token as the first, second, eighth and fifteenth value,
+// with good values after it: the message names that value, nothing after it
+// is stored, and every node stored before it is freed.
+struct token_kind {
+    const char *name;
+    std::string token;
+    std::string (*message)(int value, const std::string &shown);
+    std::string shown;
+};
+
+void PrintTo(const token_kind &k, std::ostream *os) { *os << k.name; }
+
+class CliBadToken : public testing::TestWithParam<token_kind> {};
+
+TEST_P(CliBadToken, IsReportedWithItsValueNumberWherever) {
+    const token_kind &k = GetParam();
+    for (int at : {1, 2, 8, 15}) {
+        SCOPED_TRACE(testing::Message() << "as value " << at);
+        std::string input;
+        for (int i = 1; i <= 15; i++)
+            input += (i == at ? k.token : std::to_string(i)) + (i % 4 == 0 ? "\n" : " ");
+        const run_result r = run(input);
+        expect_failure(r, k.message(at, k.shown));
+        if (have_shim) {
+            EXPECT_EQ(r.watched, at - 1) << "one node per value before the bad one";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CliBadToken,
+    testing::Values(
+        token_kind{"letters", "abc", not_int, "abc"},
+        token_kind{"digits_then_a_letter", "12x", not_int, "12x"},
+        token_kind{"lone_plus", "+", not_int, "+"}, token_kind{"lone_minus", "-", not_int, "-"},
+        token_kind{"two_signs", "--5", not_int, "--5"},
+        token_kind{"sign_after_digits", "5-", not_int, "5-"},
+        token_kind{"decimal_point", "2.5", not_int, "2.5"},
+        token_kind{"hexadecimal", "0x1F", not_int, "0x1F"},
+        token_kind{"exponent", "1e3", not_int, "1e3"},
+        token_kind{"control_and_nul_bytes", std::string("4\x7f\0", 3), not_int, "4\\x7F\\x00"},
+        token_kind{"utf8_letter", "\xc3\xa9", not_int, "\\xC3\\xA9"},
+        token_kind{"long", std::string(100, '7') + "x", not_int, std::string(60, '7') + "..."},
+        token_kind{"above_int", "2147483648", out_of_range, "2147483648"},
+        token_kind{"below_int", "-2147483649", out_of_range, "-2147483649"},
+        token_kind{"past_int_min_by_a_digit", "-21474836480", out_of_range, "-21474836480"},
+        token_kind{"huge", std::string(30, '9'), out_of_range, std::string(30, '9')}),
+    [](const testing::TestParamInfo<token_kind> &p) { return std::string(p.param.name); });
+
+// The input ending after any number of values short of fifteen, with white
+// space after the last one or not.
+TEST(Cli, ReportsTheEndOfInputAfterAnyNumberOfValues) {
+    for (int n = 0; n < 15; n++) {
+        for (const char *tail : {"", "\n", " \t\r\n"}) {
+            SCOPED_TRACE(testing::Message() << n << " values");
+            std::string input;
+            for (int i = 1; i <= n; i++)
+                input += (i > 1 ? " " : "") + std::to_string(i);
+            const run_result r = run(input + tail);
+            expect_failure(r, "bst: input ended after " + std::to_string(n) + " of 15 values");
+            if (have_shim) {
+                EXPECT_EQ(r.watched, n);
+            }
+        }
+    }
+}
+
 TEST(Cli, ReportsEachFailedNodeAllocation) {
     if (!have_shim)
         GTEST_SKIP() << "no allocation shim in this build (sanitizers own the allocator)";
@@ -356,6 +451,37 @@ TEST(Cli, ReportsAFailedRead) {
     run_options o;
     o.stdin_path = "/"; // reading a directory fails
     expect_failure(run(o), "bst: cannot read standard input: Is a directory");
+}
+
+// A read that fails at any byte: before each of the fifteen values, inside
+// a token, and just after the last digit of the fifteenth. One node is
+// stored per value read before it, and every one is freed.
+TEST(Cli, ReportsAReadErrorAtEveryByte) {
+    const std::string values = "8 4 12 2 6 10 14 1 3 5 7 9 11 13 15";
+    for (size_t at = 0; at <= values.size(); at++) {
+        SCOPED_TRACE(testing::Message() << "failing at byte " << at);
+        run_options o;
+        o.input = values.substr(0, at);
+        o.read_fails_after_input = true;
+        const run_result r = run(o);
+        expect_failure(r, "bst: cannot read standard input: Input/output error");
+        if (have_shim) {
+            EXPECT_EQ(r.watched, std::count(o.input.begin(), o.input.end(), ' '));
+        }
+    }
+}
+
+// Past the byte that ends the fifteenth value nothing is read, so a read
+// error there is never met.
+TEST(Cli, NeverReadsAsFarAsAReadErrorAfterTheFifteenthValue) {
+    run_options o;
+    o.input = fifteen;
+    o.read_fails_after_input = true;
+    const run_result r = run(o);
+    expect_clean(r);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, listings(one_to(15)));
 }
 
 // The fifteenth value and the byte after it are all bst waits for: with the
