@@ -21,6 +21,12 @@
 // operation 7, bits 4 and 5 also pick among the probe with the drawing,
 // balancing, bulk insertion and the range walk, and bits 6 and 7 give the
 // drawing's depth or where the range walk stops.
+//
+// Trees out of order are made too: the probe's operation with a value of
+// four bytes instead writes that value into a node the library returned
+// (picked by the byte after), and bst_is_bst must then agree with a plain
+// check of the order. The value stays only while the tree is still in
+// order, which every other operation expects.
 #include <bst/tree.h>
 
 #include <algorithm>
@@ -151,6 +157,23 @@ mnode *m_insert_all(mnode *t, const std::vector<int> &vals, int *next_id) {
         order.insert(at, &pool.back());
     }
     return m_complete(order, 0, order.size());
+}
+
+mnode *m_record(mnode *t, int id) {
+    if (t == nullptr || t->id == id)
+        return t;
+    mnode *left = m_record(t->left, id);
+    return left != nullptr ? left : m_record(t->right, id);
+}
+
+// The order bst_is_bst promises, checked plainly: every value of a node's
+// left subtree is at most its own and every value of its right subtree at
+// least, that is, the values in in-order never go down.
+bool m_in_order(mnode *t) {
+    std::vector<mnode *> order;
+    m_inorder(t, order);
+    return std::is_sorted(order.begin(), order.end(),
+                          [](const mnode *a, const mnode *b) { return a->val < b->val; });
 }
 
 int height(const mnode *t) {
@@ -329,6 +352,29 @@ void probe_and_draw(node_t *tree, mnode *model, int depth) {
     }
 }
 
+// Writes `val` into a node returned by the library, picked by `pick`: the
+// smallest, the largest, or the nearest at or above a small value, and into
+// its record in the model; compares bst_is_bst with the plain check, and
+// puts the old value back if the tree is out of order.
+void change_in_place(node_t *tree, mnode *model, uint8_t pick, int val) {
+    node_t *node = (pick & 3) == 0   ? bst_find_min_node(tree)
+                   : (pick & 3) == 1 ? bst_find_max_node(tree)
+                                     : bst_ceil(tree, static_cast<int8_t>(pick) / 8);
+    if (node == nullptr)
+        return;
+    mnode *record = m_record(model, id_of.at(node));
+    check(record != nullptr);
+    const int old = node->val;
+    node->val = val;
+    record->val = val;
+    const bool ordered = m_in_order(model);
+    check(bst_is_bst(tree) == ordered);
+    if (!ordered) {
+        node->val = old;
+        record->val = old;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -339,11 +385,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     while (i < size) {
         const uint8_t op = data[i++];
         int v = (op >> 4) - 8;
-        if ((op & 8) != 0 && size - i >= 4) {
-            uint32_t wide;
-            std::memcpy(&wide, data + i, 4);
+        const bool wide = (op & 8) != 0 && size - i >= 4;
+        if (wide) {
+            uint32_t bytes;
+            std::memcpy(&bytes, data + i, 4);
             i += 4;
-            v = static_cast<int>(wide);
+            v = static_cast<int>(bytes);
         }
         switch (op & 7) {
         case 0: // insert
@@ -398,7 +445,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         default:
             switch ((op >> 4) & 3) {
             case 0:
-                probe_and_draw(tree, model, (op >> 6) - 1);
+                if (wide)
+                    change_in_place(tree, model, i < size ? data[i++] : 0, v);
+                else
+                    probe_and_draw(tree, model, (op >> 6) - 1);
                 break;
             case 1:
                 tree = bst_balance(tree);
