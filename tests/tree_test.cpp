@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -584,6 +586,55 @@ TEST(Delete, RemovesTheSuccessorValueNearestTheRootOfTheRightSubtree) {
     EXPECT_EQ(shape(t.root), "(3 7 (7 9 .))");
     EXPECT_EQ(t.root->right->left, lower);
 }
+
+// Of equal values, deletion removes the one nearest the root. Shapes alone
+// often cannot tell which one went, so each record is written with the
+// number of the insertion that made it: "5#1" is the record of the second
+// insertion, holding 5.
+struct records_case {
+    const char *ops; // "+v" inserts v, "-v" deletes it
+    std::string records;
+};
+
+void PrintTo(const records_case &c, std::ostream *os) { *os << c.ops; }
+
+std::string records(const node_t *tree, const std::map<const node_t *, int> &made) {
+    if (tree == nullptr)
+        return ".";
+    const std::string self = std::to_string(tree->val) + "#" + std::to_string(made.at(tree));
+    if (tree->left == nullptr && tree->right == nullptr)
+        return self;
+    return "(" + records(tree->left, made) + " " + self + " " + records(tree->right, made) + ")";
+}
+
+class DeleteEqual : public testing::TestWithParam<records_case> {};
+
+TEST_P(DeleteEqual, RemovesTheOccurrenceNearestTheRoot) {
+    owned_tree t;
+    std::map<const node_t *, int> made;
+    std::istringstream ops(GetParam().ops);
+    std::string op;
+    for (int insertions = 0; ops >> op;) {
+        const int v = std::stoi(op.substr(1));
+        if (op[0] == '+')
+            made[bst_insert_node(&t.root, v)] = insertions++;
+        else
+            t.root = bst_delete(t.root, v);
+    }
+    EXPECT_EQ(records(t.root, made), GetParam().records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, DeleteEqual,
+                         testing::Values(
+                             // The same shape whichever equal goes:
+                             records_case{"+5 +5 -5", "5#1"},
+                             records_case{"+5 +5 +5 -5", "(5#2 5#1 .)"},
+                             // The nearer equal has children on both sides, the deeper one not:
+                             records_case{"+5 +5 +3 +8 -5", "((3#2 5#1 .) 8#0 .)"},
+                             // After a deletion, equal values stand on both sides of the root:
+                             records_case{"+4 +2 +5 +5 +7 -4 +5 -5", "((. 2#1 5#5) 5#0 7#2)"},
+                             records_case{"+4 +2 +5 +5 +7 -4 +5 -5 -5", "((. 2#1 5#5) 7#0 .)"},
+                             records_case{"+5 +3 +8 +8 +9 -5 -8", "(3#1 8#0 9#2)"}));
 
 // ---- Preconditions ---------------------------------------------------------------
 
