@@ -247,6 +247,15 @@ std::string listings(const std::vector<int> &sorted) {
     return out;
 }
 
+// Checks a run that must succeed: it ended cleanly with status 0, wrote
+// nothing on standard error and exactly the listings of `sorted`.
+void expect_listings(const run_result &r, const std::vector<int> &sorted) {
+    expect_clean(r);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, listings(sorted));
+}
+
 std::vector<int> one_to(int n) {
     std::vector<int> v;
     for (int i = 1; i <= n; i++)
@@ -281,11 +290,7 @@ void PrintTo(const good_case &c, std::ostream *os) { *os << c.name; }
 class CliGood : public testing::TestWithParam<good_case> {};
 
 TEST_P(CliGood, ListsTheValuesBothWays) {
-    const run_result r = run(GetParam().input);
-    expect_clean(r);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, listings(GetParam().sorted));
+    expect_listings(run(GetParam().input), GetParam().sorted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -477,11 +482,7 @@ TEST(Cli, NeverReadsAsFarAsAReadErrorAfterTheFifteenthValue) {
     run_options o;
     o.input = fifteen;
     o.read_fails_after_input = true;
-    const run_result r = run(o);
-    expect_clean(r);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, listings(one_to(15)));
+    expect_listings(run(o), one_to(15));
 }
 
 // The fifteenth value and the byte after it are all bst waits for: with the
@@ -492,10 +493,7 @@ TEST(Cli, EndsAfterTheFifteenthValueWithoutWaitingForMore) {
         run_options o;
         o.input = input;
         o.keep_stdin_open = true;
-        const run_result r = run(o);
-        expect_clean(r);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, listings(one_to(15)));
+        expect_listings(run(o), one_to(15));
     }
 }
 
