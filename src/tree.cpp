@@ -1,18 +1,19 @@
 #include "tree.h"
 
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
 /* The library's own operations call one another only through the file-local
  * helpers below, never through a public name that a program could define
- * itself. The five short public names are weak definitions, so that such a
- * program still links statically and its definition takes their place. */
-#if defined(__GNUC__)
-#define REPLACEABLE __attribute__((weak))
-#else
-#define REPLACEABLE
-#endif
+ * itself. */
+
+/* Stops the program on a broken precondition, in every build: one line on
+ * standard error naming the operation and the condition, then abort(). */
+[[noreturn]] static void precondition_failed(const char *operation, const char *condition) {
+    std::fprintf(stderr, "%s: precondition failed: %s\n", operation, condition);
+    std::abort();
+}
+#define REQUIRE(operation, cond) ((cond) ? (void)0 : precondition_failed(operation, #cond))
 
 /* ---- Lifetime --------------------------------------------------------- */
 
@@ -72,7 +73,7 @@ node_t *bst_insert(node_t *tree, int val) {
 }
 
 node_t *bst_insert_node(node_t **tree, int val) {
-    assert(tree != nullptr);
+    REQUIRE("bst_insert_node", tree != nullptr);
     return insert_node(tree, val);
 }
 
@@ -96,7 +97,7 @@ static void print_in_order(const node_t *tree) {
     print_in_order(tree->right);
 }
 
-REPLACEABLE void incr(const node_t *tree) { print_in_order(tree); }
+void bst_incr(const node_t *tree) { print_in_order(tree); }
 
 static void swap_records(node_t *a, node_t *b) {
     node_t tmp = *a;
@@ -104,8 +105,8 @@ static void swap_records(node_t *a, node_t *b) {
     *b = tmp;
 }
 
-REPLACEABLE void swap(node_t *a, node_t *b) {
-    assert(a != nullptr && b != nullptr);
+void bst_swap(node_t *a, node_t *b) {
+    REQUIRE("bst_swap", a != nullptr && b != nullptr);
     swap_records(a, b);
 }
 
@@ -127,7 +128,7 @@ static void mirror(node_t *tree) {
     mirror(tree->left);
 }
 
-REPLACEABLE void reverse_tree(node_t *tree) { mirror(tree); }
+void bst_reverse_tree(node_t *tree) { mirror(tree); }
 
 int *bst_to_array_incr(const node_t *tree) {
     std::printf("ordre croissant:\n");
@@ -192,7 +193,7 @@ static node_t *min_node(node_t *tree) {
 node_t *bst_find_min_node(node_t *tree) { return tree == nullptr ? nullptr : min_node(tree); }
 
 int bst_find_min(const node_t *tree) {
-    assert(tree != nullptr && "bst_find_min of the empty tree");
+    REQUIRE("bst_find_min", tree != nullptr);
     return min_node(const_cast<node_t *>(tree))->val;
 }
 
@@ -205,7 +206,7 @@ static node_t *max_node(node_t *tree) {
 node_t *bst_find_max_node(node_t *tree) { return tree == nullptr ? nullptr : max_node(tree); }
 
 int bst_find_max(const node_t *tree) {
-    assert(tree != nullptr && "bst_find_max of the empty tree");
+    REQUIRE("bst_find_max", tree != nullptr);
     return max_node(const_cast<node_t *>(tree))->val;
 }
 
@@ -221,7 +222,7 @@ static bool is_bst_within(const node_t *tree, int lo, int hi) {
 
 bool bst_is_bst(const node_t *tree) { return is_bst_within(tree, INT_MIN, INT_MAX); }
 
-REPLACEABLE node_t *test(node_t *tree) {
+node_t *bst_test(node_t *tree) {
     if (tree == nullptr || tree->left == nullptr)
         return tree;
     std::printf("%d\n", tree->val);
@@ -326,7 +327,7 @@ static int children(const node_t *node) {
     return nb;
 }
 
-REPLACEABLE int count_child(const node_t *node) { return node == nullptr ? 0 : children(node); }
+int bst_count_child(const node_t *node) { return node == nullptr ? 0 : children(node); }
 
 /* The link to the first node, going down the left links from `*link`, of
  * the last run of equal values: the smallest value of the subtree, where a
@@ -576,3 +577,23 @@ static void draw(const node_t *tree, int depth) {
 }
 
 void bst_print(const node_t *tree, int depth) { draw(tree, depth); }
+
+/* ---- Short names --------------------------------------------------------- */
+
+/* Each short name is a second, weak symbol for its bst_ function: one
+ * definition under two names. Being weak, it gives way to a program's own
+ * function of that name, in a static link as in a shared one. */
+#if defined(__GNUC__)
+#define SHORT_NAME_OF(operation) __attribute__((weak, alias(#operation)))
+void incr(const node_t *tree) SHORT_NAME_OF(bst_incr);
+void swap(node_t *a, node_t *b) SHORT_NAME_OF(bst_swap);
+void reverse_tree(node_t *tree) SHORT_NAME_OF(bst_reverse_tree);
+node_t *test(node_t *tree) SHORT_NAME_OF(bst_test);
+int count_child(const node_t *node) SHORT_NAME_OF(bst_count_child);
+#else
+void incr(const node_t *tree) { bst_incr(tree); }
+void swap(node_t *a, node_t *b) { bst_swap(a, b); }
+void reverse_tree(node_t *tree) { bst_reverse_tree(tree); }
+node_t *test(node_t *tree) { return bst_test(tree); }
+int count_child(const node_t *node) { return bst_count_child(node); }
+#endif

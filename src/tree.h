@@ -11,7 +11,7 @@
  * chain of right links, descending or equal input a chain of left links.
  * The lookups, counts and walks below expect a tree in this order, that is
  * any tree built by bst_insert and bst_delete that bst_to_array_decr or
- * reverse_tree has not mirrored.
+ * bst_reverse_tree has not mirrored.
  *
  * Ownership: each node is one allocation made by the library and released
  * by bst_destroy or bst_delete. Whoever holds the root owns every node
@@ -36,12 +36,21 @@
  * space holds, so every walk over such a tree is bounded whatever its size.
  * Nothing here is thread-safe: a tree belongs to one thread at a time.
  *
- * This header is C11 and C++17; every function has C linkage. A C program
- * shares one namespace with the library: besides node_t, _node_t and the bst_
- * names, the library defines swap, incr, reverse_tree, test and count_child.
- * A program may define its own function under one of those five names; the
- * program's calls then reach its own, and the library's operations are
- * unchanged, since they never call one another through a public name.
+ * Preconditions: what a contract below calls checked is checked in every
+ * build. A call that breaks it writes one line on standard error, naming the
+ * operation and the condition, and aborts the program.
+ *
+ * This header is C99 and C++98 or later; every function has C linkage. A C
+ * program shares one namespace with the library: node_t, _node_t, the bst_
+ * names and five short names, swap, incr, reverse_tree, test and
+ * count_child, which are the same functions as bst_swap, bst_incr,
+ * bst_reverse_tree, bst_test and bst_count_child. Defining
+ * BST_NO_SHORT_NAMES before including this header leaves the short names
+ * undeclared, so that a file with its own swap or test, of any type, can
+ * include it. A program may also define its own function under one of the
+ * short names with the library's type; the program's calls then reach its
+ * own, and the library's operations are unchanged, since they never call one
+ * another through a public name.
  */
 #ifndef BST_TREE_H
 #define BST_TREE_H
@@ -66,9 +75,11 @@
 #ifdef __cplusplus
 /* C++ sees the record inside a namespace of its own, which declares nothing
  * else. Argument-dependent lookup on node_t pointers searches only there, so
- * std::sort, std::iter_swap and `using std::swap; swap(p, q)` exchange the
- * pointers themselves, while a plain call swap(a, b) still finds the global
- * swap below. */
+ * std::sort, std::iter_swap, std::swap(p, q) and `using std::swap;
+ * swap(p, q)` exchange the pointers themselves. A plain call swap(p, q), even
+ * after `using namespace std;`, reaches the library's swap (an exact match,
+ * preferred to the template std::swap), which exchanges the contents of the
+ * records p and q point to. */
 namespace bst_record {
 #endif
 
@@ -105,8 +116,8 @@ BST_API node_t *bst_insert(node_t *tree, int val);
 /* Inserts one occurrence of `val` exactly as bst_insert does, storing the
  * root of the tree after the insertion in *tree, and returns the new node.
  * On error (memory exhausted) null is returned and the tree is unaltered.
- * `tree` points to the caller's root variable and must not be null (asserted); *tree
- * may be the empty tree. */
+ * `tree` points to the caller's root variable and must not be null (checked);
+ * *tree may be the empty tree. */
 BST_API node_t *bst_insert_node(node_t **tree, int val);
 
 /* Frees every node of `tree`; the empty tree is fine. The caller's root
@@ -119,29 +130,29 @@ BST_API void bst_destroy(node_t *tree);
 /* Prints every value of `tree` in in-order, one "%d\n" line each, on
  * standard output. Prints nothing for the empty tree. Write errors are not
  * looked at: the caller checks stdout. */
-BST_API void incr(const node_t *tree);
+BST_API void bst_incr(const node_t *tree);
 
 /* Exchanges the whole contents (value and both links) of the records `a` and
  * `b`; the records stay where they are. Whatever linked to `a` now reaches
- * what `b` held, and the other way round. Both must be non-null (asserted). */
-BST_API void swap(node_t *a, node_t *b);
+ * what `b` held, and the other way round. Both must be non-null (checked). */
+BST_API void bst_swap(node_t *a, node_t *b);
 
 /* Mirrors `tree` in place: every node's two subtrees change sides, so that
  * an in-order walk then visits the values from the largest to the smallest.
  * The tree no longer has the search order, and a node pointer taken before
  * the call may afterwards point at a record holding another value. Nothing
  * is allocated or freed; the root record stays the root. */
-BST_API void reverse_tree(node_t *tree);
+BST_API void bst_reverse_tree(node_t *tree);
 
-/* Prints the line "ordre croissant:", then every value as incr does, then an
- * empty line. Always returns null: no array is built. */
+/* Prints the line "ordre croissant:", then every value as bst_incr does,
+ * then an empty line. Always returns null: no array is built. */
 BST_API int *bst_to_array_incr(const node_t *tree);
 
-/* Prints the line "ordre decroissant:", mirrors the tree as reverse_tree
- * does and prints it as incr does: the values from the largest to the
+/* Prints the line "ordre decroissant:", mirrors the tree as bst_reverse_tree
+ * does and prints it as bst_incr does: the values from the largest to the
  * smallest, with no empty line after them. Always returns null: no array is
  * built. `tree` must be in search order (not already mirrored); it is left
- * mirrored (see reverse_tree). bst_walk_decr visits the same values without
+ * mirrored (see bst_reverse_tree). bst_walk_decr visits the same values without
  * changing the tree. */
 BST_API int *bst_to_array_decr(node_t *tree);
 
@@ -169,14 +180,14 @@ BST_API node_t *bst_floor(node_t *tree, int val);
  * null for the empty tree. */
 BST_API node_t *bst_find_min_node(node_t *tree);
 
-/* Returns the smallest value. `tree` must not be empty (asserted). */
+/* Returns the smallest value. `tree` must not be empty (checked). */
 BST_API int bst_find_min(const node_t *tree);
 
 /* Returns the node with the largest value, reached along the right links;
  * null for the empty tree. */
 BST_API node_t *bst_find_max_node(node_t *tree);
 
-/* Returns the largest value. `tree` must not be empty (asserted). */
+/* Returns the largest value. `tree` must not be empty (checked). */
 BST_API int bst_find_max(const node_t *tree);
 
 /* Returns true when every value in each node's left subtree is less than or
@@ -188,7 +199,7 @@ BST_API bool bst_is_bst(const node_t *tree);
 /* Diagnostic probe. Returns the node with the smallest value (null for the
  * empty tree); when the root has a left child it first prints the root's
  * value as a "%d\n" line on standard output, otherwise it prints nothing. */
-BST_API node_t *test(node_t *tree);
+BST_API node_t *bst_test(node_t *tree);
 
 /* ---- Counting and visiting -------------------------------------------- */
 
@@ -226,7 +237,7 @@ BST_API bool bst_walk_range(const node_t *tree, int lo, int hi,
 
 /* Returns how many of the node's two links are non-null: 0, 1 or 2; 0 for
  * a null node. */
-BST_API int count_child(const node_t *node);
+BST_API int bst_count_child(const node_t *node);
 
 /* Removes one occurrence of `val`, the one nearest the root, frees exactly
  * one node and returns the root of the tree after the deletion; store it
@@ -280,6 +291,18 @@ BST_API bool bst_insert_all(node_t **tree, const int *vals, size_t n);
  * Children are drawn at depth + 1; pass 0 for the root. The empty tree
  * writes nothing. Write errors are not looked at. */
 BST_API void bst_print(const node_t *tree, int depth);
+
+/* ---- Short names --------------------------------------------------------- */
+
+#ifndef BST_NO_SHORT_NAMES
+/* bst_incr, bst_swap, bst_reverse_tree, bst_test and bst_count_child under
+ * their short names: the same functions, with the same contracts. */
+BST_API void incr(const node_t *tree);
+BST_API void swap(node_t *a, node_t *b);
+BST_API void reverse_tree(node_t *tree);
+BST_API node_t *test(node_t *tree);
+BST_API int count_child(const node_t *node);
+#endif
 
 #ifdef __cplusplus
 } // extern "C"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -166,6 +167,26 @@ TEST(Swap, IsNotFoundByStandardAlgorithmsOnNodePointers) {
     swap(&a, &b);
     EXPECT_EQ(a.val, 2);
     EXPECT_EQ(b.val, 1);
+}
+
+// As tree.h says: after `using namespace std;` a plain swap on two node_t
+// pointers is the library's, which exchanges the records; std::swap exchanges
+// the pointers.
+TEST(Swap, UsingNamespaceStdStillCallsTheLibrarysSwap) {
+    node_t one = {1, nullptr, nullptr};
+    node_t two = {2, nullptr, nullptr};
+    node_t *p = &one;
+    node_t *q = &two;
+    {
+        using namespace std;
+        swap(p, q);
+    }
+    EXPECT_EQ(p, &one);
+    EXPECT_EQ(p->val, 2);
+    EXPECT_EQ(q->val, 1);
+    std::swap(p, q);
+    EXPECT_EQ(p, &two);
+    EXPECT_EQ(q, &one);
 }
 
 TEST(ReverseTree, MirrorsByMovingContentsBetweenRecords) {
@@ -638,19 +659,22 @@ INSTANTIATE_TEST_SUITE_P(Records, DeleteEqual,
 
 // ---- Preconditions ---------------------------------------------------------------
 
-// What tree.h says is asserted is, in a build with assertions (not Release).
-TEST(PreconditionsDeathTest, AreAsserted) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "assertions are off in this build";
-#else
+// What tree.h says is checked is, in every build: one line on standard
+// error naming the operation and the condition, then abort().
+TEST(PreconditionsDeathTest, AreCheckedInEveryBuild) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     node_t node = {1, nullptr, nullptr};
-    EXPECT_DEATH(bst_find_min(nullptr), "bst_find_min of the empty tree");
-    EXPECT_DEATH(bst_find_max(nullptr), "bst_find_max of the empty tree");
-    EXPECT_DEATH(swap(&node, nullptr), "a != nullptr && b != nullptr");
-    EXPECT_DEATH(swap(nullptr, &node), "a != nullptr && b != nullptr");
-    EXPECT_DEATH(bst_insert_node(nullptr, 1), "tree != nullptr");
-#endif
+    const auto aborts = testing::KilledBySignal(SIGABRT);
+    EXPECT_EXIT(bst_find_min(nullptr), aborts,
+                "^bst_find_min: precondition failed: tree != nullptr\n$");
+    EXPECT_EXIT(bst_find_max(nullptr), aborts,
+                "^bst_find_max: precondition failed: tree != nullptr\n$");
+    EXPECT_EXIT(bst_swap(&node, nullptr), aborts,
+                "^bst_swap: precondition failed: a != nullptr && b != nullptr\n$");
+    EXPECT_EXIT(swap(nullptr, &node), aborts,
+                "^bst_swap: precondition failed: a != nullptr && b != nullptr\n$");
+    EXPECT_EXIT(bst_insert_node(nullptr, 1), aborts,
+                "^bst_insert_node: precondition failed: tree != nullptr\n$");
 }
 
 // ---- Drawing -----------------------------------------------------------------------
