@@ -1,33 +1,72 @@
-# What `cmake --install` puts under the prefix: the library and its header,
-# the CMake package (bst::tree), bst.pc for pkg-config, the license and,
-# when it is built, the bst program with its manual page.
+# What `cmake --install` puts under the prefix, in the components that the
+# Debian packages follow:
+#   Runtime      the bst program and its manual page
+#   Library      libbsttree.so.1, in a shared build
+#   Development  the header, the static library, the libbsttree.so link of a
+#                shared build, the CMake package (bst::tree) and bst.pc
+# and, in no component, the license (the packages carry it in their
+# copyright files).
 include(CMakePackageConfigHelpers)
+set(bst_cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/bst)
 
-install(TARGETS bst_tree EXPORT bstTargets
-  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/bst)
-install(EXPORT bstTargets NAMESPACE bst:: FILE bstConfig.cmake
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/bst)
+# A static and a shared build may be installed into one prefix: each kind
+# has its own file of imported targets, and bstConfig.cmake picks one.
+if(bst_tree_type STREQUAL "SHARED_LIBRARY")
+  install(TARGETS bst_tree EXPORT bstSharedTargets
+    LIBRARY COMPONENT Library NAMELINK_COMPONENT Development
+    RUNTIME COMPONENT Library
+    ARCHIVE COMPONENT Development)
+  install(EXPORT bstSharedTargets NAMESPACE bst:: FILE bst-shared-targets.cmake
+    DESTINATION ${bst_cmakedir} COMPONENT Development)
+  set(bst_static bst_tree_static)
+else()
+  set(bst_static bst_tree)
+endif()
+install(FILES src/tree.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/bst COMPONENT Development)
+install(TARGETS ${bst_static} EXPORT bstStaticTargets ARCHIVE COMPONENT Development)
+install(EXPORT bstStaticTargets NAMESPACE bst:: FILE bst-static-targets.cmake
+  DESTINATION ${bst_cmakedir} COMPONENT Development)
 write_basic_package_version_file(bstConfigVersion.cmake COMPATIBILITY SameMajorVersion)
-install(FILES ${PROJECT_BINARY_DIR}/bstConfigVersion.cmake
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/bst)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/bstConfig.cmake ${PROJECT_BINARY_DIR}/bstConfigVersion.cmake
+  DESTINATION ${bst_cmakedir} COMPONENT Development)
 
-# bst.pc names its folders relative to its own place, so that it stays right
-# under whatever prefix the files are installed or unpacked.
-file(RELATIVE_PATH BST_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
-string(REGEX REPLACE "/$" "" BST_PC_PREFIX "${BST_PC_PREFIX}")
+# Under /usr, bst.pc names the system's folders as they are, which pkg-config
+# then leaves out of the flags it prints. Under any other prefix it names
+# them relative to its own place, so that it stays right wherever the files
+# are installed or unpacked.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(BST_PC_PREFIX /usr)
+else()
+  file(RELATIVE_PATH up ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+  set(BST_PC_PREFIX "\${pcfiledir}/${up}")
+endif()
 file(RELATIVE_PATH BST_PC_LIBDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
 file(RELATIVE_PATH BST_PC_INCLUDEDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
-# A static link also needs the C++ runtime: what the C++ compiler links
-# beyond what the C compiler does.
-set(runtime ${CMAKE_CXX_IMPLICIT_LINK_LIBRARIES})
-list(REMOVE_ITEM runtime ${CMAKE_C_IMPLICIT_LINK_LIBRARIES})
-list(TRANSFORM runtime PREPEND -l)
-list(JOIN runtime " " BST_PC_LIBS_PRIVATE)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/bst.pc.in bst.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/bst.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${PROJECT_BINARY_DIR}/bst.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+  COMPONENT Development)
 
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-if(TARGET bst)
-  install(TARGETS bst)
-  install(FILES docs/bst.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Unspecified)
+
+# The manual page goes in gzipped, as manual pages are, where gzip is found.
+find_program(BST_GZIP gzip)
+mark_as_advanced(BST_GZIP)
+function(bst_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${output}.tmp
+    COMMAND ${BST_GZIP} -9nf ${output}.tmp
+    COMMAND ${CMAKE_COMMAND} -E rename ${output}.tmp.gz ${output}
+    DEPENDS ${source} VERBATIM)
+endfunction()
+
+if(TARGET bst_program)
+  install(TARGETS bst_program RUNTIME COMPONENT Runtime)
+  if(BST_GZIP)
+    bst_gzip(${PROJECT_SOURCE_DIR}/docs/bst.1 ${PROJECT_BINARY_DIR}/bst.1.gz)
+    add_custom_target(bst_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/bst.1.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/bst.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+      COMPONENT Runtime)
+  else()
+    install(FILES docs/bst.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+  endif()
 endif()

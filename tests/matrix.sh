@@ -2,12 +2,16 @@
 # Builds the project every way a user configures or consumes it, and checks
 # each, stopping at the first failure. Everything goes under build/matrix/.
 #   1. default: no option at all; a Release build that passes the whole suite
-#   2. the Debian package and the archive of that build, unpacked and used
-#   3. a shared library: its name and exports, the installed bst, consumers
-#   4. the static library: position-independent, the same consumers
-#   5. add_subdirectory() under a parent with a target named `tree`
-#   6. BST_FUZZ=ON alone, with clang
-#   7. Ninja Multi-Config, passing the whole suite
+#   2. BUILD_TESTING=OFF: needs nothing but CMake and the compilers
+#   3. the Debian packages of a static and of a shared build (prefix /usr):
+#      lintian, their files, and consumers built against them unpacked; the
+#      archive of the static build
+#   4. a shared library: its name and exports, the installed bst, consumers
+#   5. the static library: position-independent, the same consumers
+#   6. both kinds installed into one prefix, each chosen in turn
+#   7. add_subdirectory() under a C parent with targets `tree` and `bst`
+#   8. BST_FUZZ=ON alone, with clang
+#   9. Ninja Multi-Config, passing the whole suite
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="$PWD/build/matrix"
@@ -22,11 +26,12 @@ fail() {
 }
 configure() { cmake -S . -G Ninja --log-level=WARNING "$@" >/dev/null; }
 quiet_build() { cmake --build "$@" >/dev/null; }
-install_check() { # BUILD_DIR NAME [PREFIX]
+install_check() { # BUILD_DIR NAME [SYSROOT]
   cmake -D BUILD_DIR="$1" -D WORK_DIR="$out/check-$2" -D CONFIG=Release \
-    ${3:+-D PREFIX="$3"} -P tests/install_check.cmake >"$out/check-$2.log" 2>&1 ||
+    ${3:+-D SYSROOT="$3" -D PREFIX="$3/usr"} -P tests/install_check.cmake >"$out/check-$2.log" 2>&1 ||
     { tail -n 30 "$out/check-$2.log"; fail "$2: installed copy or consumers failed"; }
-  echo "$2: installed bst and the C and C++ consumers (find_package, pkg-config) work"
+  echo "$2: installed bst and the consumers work: C and C++ through find_package and" \
+    "pkg-config, a C-only project, $(grep -q 'meson not found' "$out/check-$2.log" && echo "no Meson" || echo Meson)"
 }
 
 section "default configure"
@@ -36,23 +41,71 @@ grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$out/default/CMakeCache.txt" ||
 cmake --build "$out/default"
 ctest --test-dir "$out/default" -j "$jobs" --output-on-failure --no-tests=error
 
-section "Debian package and archive"
-(cd "$out/default" && cpack -G DEB >/dev/null && cpack -G TGZ >/dev/null)
-deb=$(echo "$out"/default/bst_*.deb)
-[ -f "$deb" ] || fail "cpack wrote no .deb"
-for field in Package Version Maintainer Description Depends; do
-  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "the .deb has no $field"
+section "BUILD_TESTING=OFF"
+# Nothing of the test suite or the benchmarks may be looked for: the packages
+# they use are hidden, and none of their programs appears in the cache.
+configure -B "$out/no-tests" --no-warn-unused-cli -D BUILD_TESTING=OFF -D CMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -D CMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -D CMAKE_DISABLE_FIND_PACKAGE_Python3=ON
+grep -qx 'BST_BUILD_TESTS:BOOL=OFF' "$out/no-tests/CMakeCache.txt" || fail "BST_BUILD_TESTS does not follow BUILD_TESTING"
+looked_for=$(grep -E '^(GTest_DIR|benchmark_DIR|Python3_EXECUTABLE|GROFF|VALGRIND|BST_VALGRIND)[:=]' "$out/no-tests/CMakeCache.txt" || true)
+[ -z "$looked_for" ] || fail "a build without tests looked for: $looked_for"
+quiet_build "$out/no-tests"
+[ "$(ctest --test-dir "$out/no-tests" -N | tail -n 1)" = "Total Tests: 0" ] || fail "BUILD_TESTING=OFF has tests"
+"$out/no-tests/bst" <examples/balanced.txt >/dev/null
+echo "no tests, nothing looked for but CMake and the compilers; bst builds and runs"
+
+section "Debian packages"
+command -v lintian >/dev/null || fail "lintian is not installed"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for kind in static shared; do
+  build="$out/package-$kind"
+  configure -B "$build" -D CMAKE_INSTALL_PREFIX=/usr -D BUILD_TESTING=OFF \
+    -D BUILD_SHARED_LIBS=$([ $kind = shared ] && echo ON || echo OFF)
+  quiet_build "$build"
+  (cd "$build" && cpack -G DEB >/dev/null)
+  packages="bst libbsttree-dev"
+  [ $kind = static ] || packages="bst libbsttree1 libbsttree-dev"
+  root="$out/deb-$kind"
+  for package in $packages; do
+    deb=$(echo "$build/${package}"_*.deb)
+    [ -f "$deb" ] || fail "$kind: cpack wrote no $package package"
+    [ "$(dpkg-deb -f "$deb" Version)" = 1.0.0-1 ] || fail "$deb: the version has no Debian revision"
+    echo "--- $(basename "$deb"): lintian, with the tags the package overrides (O:)"
+    lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'with root privileges' >&2 &&
+      fail "$deb: lintian found errors or warnings" # it printed them
+    lintian --fail-on none --show-overrides "$deb" 2>/dev/null | grep -v '^N:' || true
+    dpkg-deb -c "$deb" | awk '{ print "    " $6 ($7 ? " " $7 " " $8 : "") }' | grep -v '/$'
+    dpkg-deb -x "$deb" "$root"
+  done
+  [ -z "$(find "$root/usr/lib" -maxdepth 1 -type f)" ] && [ -n "$multiarch" ] &&
+    [ -f "$root/usr/lib/$multiarch/libbsttree.a" ] || fail "$kind: the library is not in /usr/lib/$multiarch"
+  if [ $kind = shared ]; then
+    lib=$(echo "$build"/libbsttree1_*.deb)
+    dpkg-deb -I "$lib" shlibs | grep -qx 'libbsttree 1 libbsttree1 (>= 1.0.0-1)' ||
+      fail "libbsttree1 has no shlibs line for libbsttree.so.1"
+    dpkg-deb -I "$lib" triggers | grep -qx 'activate-noawait ldconfig' ||
+      fail "libbsttree1 does not activate the ldconfig trigger"
+    [ -L "$root/usr/lib/$multiarch/libbsttree.so" ] || fail "libbsttree-dev has no libbsttree.so link"
+  fi
+  # Under /usr, bst.pc names the system folders, which pkg-config leaves out.
+  flags=$(PKG_CONFIG_PATH="$root/usr/lib/$multiarch/pkgconfig" pkg-config --cflags --libs bst | xargs)
+  [ "$flags" = "-lbsttree" ] || fail "$kind: pkg-config prints more than the system folders filtered: $flags"
+  install_check "$build" "deb-$kind" "$root"
 done
-dpkg-deb -x "$deb" "$out/deb"
-in_deb=$(cd "$out/deb/usr" && find . -type f | sort)
+
+# The archive holds what a plain install does: the packages' files but the
+# Debian documents.
+(cd "$out/package-static" && cpack -G TGZ >/dev/null)
 mkdir -p "$out/tgz"
-tar -xzf "$out"/default/bst-*.tar.gz -C "$out/tgz"
-in_tgz=$(cd "$out"/tgz/bst-* && find . -type f | sort)
-[ "$in_deb" = "$in_tgz" ] || fail "the .deb and the archive hold different files"
-install_check "$out/default" deb "$out/deb/usr"
+tar -xzf "$out"/package-static/bst-*.tar.gz -C "$out/tgz"
+in_deb=$(cd "$out/deb-static/usr" && find . -type f ! -path './share/doc/*' ! -path './share/lintian/*' | sort)
+in_tgz=$(cd "$out"/tgz/bst-* && find . -type f ! -path './share/doc/*' | sort)
+[ "$in_deb" = "$in_tgz" ] || fail "the packages and the archive hold different files"
+[ -f "$out"/tgz/bst-*/share/doc/bst/LICENSE ] || fail "the archive has no license"
+echo "the archive holds the packages' files and the license"
 
 section "shared library"
-configure -B "$out/shared" -D BUILD_SHARED_LIBS=ON -D BST_BUILD_TESTS=OFF -D BST_BUILD_BENCHMARKS=OFF
+configure -B "$out/shared" -D BUILD_SHARED_LIBS=ON -D BUILD_TESTING=OFF
 quiet_build "$out/shared"
 readelf -d "$out/shared/libbsttree.so" | grep -q 'Library soname: \[libbsttree.so.1\]' ||
   fail "the shared library's SONAME is not libbsttree.so.1"
@@ -66,14 +119,32 @@ echo "libbsttree.so.1 exports exactly the $(echo "$declared" | wc -l) operations
 install_check "$out/shared" shared
 
 section "static library"
-configure -B "$out/static" -D BST_BUILD_TESTS=OFF -D BST_BUILD_BENCHMARKS=OFF
+configure -B "$out/static" -D BUILD_TESTING=OFF
 quiet_build "$out/static"
 cc -shared -o "$out/static/libwhole.so" \
   -Wl,--whole-archive "$out/static/libbsttree.a" -Wl,--no-whole-archive ||
   fail "the static library cannot go into a shared library (not position-independent)"
 install_check "$out/static" static
 
-section "add_subdirectory"
+section "static and shared in one prefix"
+both="$out/both"
+cmake --install "$out/static" --prefix "$both" >/dev/null
+cmake --install "$out/shared" --prefix "$both" >/dev/null
+for choice in "static" "shared -D BUILD_SHARED_LIBS=ON" "static -D BST_SHARED_LIBS=OFF -D BUILD_SHARED_LIBS=ON" \
+              "shared -D BST_SHARED_LIBS=ON"; do
+  read -r want options <<<"$choice"
+  rm -rf "$both-consumer"
+  cmake -S tests/c_consumer -B "$both-consumer" -G Ninja -D CMAKE_PREFIX_PATH="$both" $options >/dev/null
+  quiet_build "$both-consumer"
+  got=static
+  readelf -d "$both-consumer/own_names" | grep -q 'NEEDED.*libbsttree\.so' && got=shared
+  [ "$got" = "$want" ] || fail "find_package(bst) $options took the $got library"
+  "$both-consumer/own_names" >/dev/null || fail "find_package(bst) $options: own_names failed"
+done
+echo "find_package(bst) takes the static library by default, the shared one with BUILD_SHARED_LIBS," \
+  "and either when BST_SHARED_LIBS says so"
+
+section "add_subdirectory under a C project"
 parent="$out/parent"
 cmake -S tests/subproject -B "$parent" -G Ninja -D BST_SOURCE_DIR="$PWD" >/dev/null
 cmake --build "$parent"
@@ -92,7 +163,8 @@ cmake --install "$parent" --prefix "$parent/asked" >/dev/null
 for file in bin/bst include/bst/tree.h lib/pkgconfig/bst.pc; do
   [ -f "$parent/asked/$file" ] || fail "BST_BUILD_PROGRAM and BST_INSTALL did not install $file"
 done
-echo "BST_BUILD_PROGRAM=ON and BST_INSTALL=ON build and install bst"
+cmake --build "$parent" --target bst >/dev/null || fail "the parent's own bst target is gone"
+echo "BST_BUILD_PROGRAM=ON and BST_INSTALL=ON build and install bst beside the parent's own bst target"
 
 section "BST_FUZZ=ON alone"
 configure -B "$out/fuzz" -D CMAKE_CXX_COMPILER=clang++ -D BST_FUZZ=ON
