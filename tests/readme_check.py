@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Checks that README.md says what is true.
 
-    readme_check.py README.md DIR...
+    readme_check.py README.md PROGRAM_DIR EXAMPLES_DIR
 
 - In a ```console block, every line starting with "$ " is a command; it runs
-  with sh in the README's folder, with the DIRs first on PATH, and what it
-  writes on standard output and standard error together must be exactly the
-  lines that follow it, up to the next command or the end of the block.
+  with sh in the README's folder, as the README shows it after its set-up
+  command, except that the programs of the set-up's build folder,
+  build/release/ and build/release/examples/, are taken from PROGRAM_DIR and
+  EXAMPLES_DIR. What it writes on standard output and standard error together
+  must be exactly the lines that follow it, up to the next command or the
+  end of the block.
 - A code block right after a line "<!-- file: PATH -->" must appear, byte for
   byte, in that file (relative to the README's folder), which the build
   compiles or the tests run.
@@ -22,6 +25,7 @@ import time
 
 OUTPUT_LIMIT = 1 << 20  # no command shown in the README writes this much
 TIMEOUT = 30
+SETUP_BUILD = "build/release/"
 
 
 def blocks(text):
@@ -50,11 +54,13 @@ def blocks(text):
         i += 1
 
 
-def run(command, root, path):
+def run(command, root, dirs):
     """What `command` writes, or a note saying why it was stopped."""
+    program_dir, examples_dir = dirs
+    command = re.sub(r"(?<![\w/.-])" + re.escape(SETUP_BUILD) + r"(examples/)?",
+                     lambda m: (examples_dir if m.group(1) else program_dir) + "/", command)
     proc = subprocess.Popen(["sh", "-c", command], cwd=root, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                            env=dict(os.environ, PATH=path))
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     out = b""
     deadline = time.monotonic() + TIMEOUT
     try:
@@ -81,13 +87,13 @@ def run(command, root, path):
     return out.decode("utf-8", "replace")
 
 
-def check_console(body, root, path, where):
+def check_console(body, root, dirs, where):
     failures = []
     command, expected = None, []
     for line in body.split("\n")[:-1] + [None]:
         if line is None or line.startswith("$ "):
             if command is not None:
-                got = run(command, root, path)
+                got = run(command, root, dirs)
                 want = "".join(e + "\n" for e in expected)
                 if got != want:
                     failures.append(f"{where}: `{command}` wrote\n{got}\ninstead of\n{want}")
@@ -99,9 +105,8 @@ def check_console(body, root, path, where):
 
 
 def main():
-    readme, dirs = sys.argv[1], sys.argv[2:]
+    readme, dirs = sys.argv[1], [os.path.abspath(d) for d in sys.argv[2:4]]
     root = os.path.dirname(os.path.abspath(readme))
-    path = os.pathsep.join([os.path.abspath(d) for d in dirs] + [os.environ.get("PATH", "")])
     with open(readme, encoding="utf-8") as f:
         text = f.read()
     failures = []
@@ -116,7 +121,7 @@ def main():
         elif lang in ("c", "cpp", "cmake"):
             failures.append(f"{where}: a {lang} block names no file that builds it")
         if lang == "console":
-            failures += check_console(body, root, path, where)
+            failures += check_console(body, root, dirs, where)
             checked += 1
     for f in failures:
         print(f, file=sys.stderr)
