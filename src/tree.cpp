@@ -549,8 +549,8 @@ static bool new_chain(node_t **chain, const int *vals, size_t n) {
 }
 
 bool bst_insert_all(node_t **tree, const int *vals, size_t n) {
-    assert(tree != nullptr);
-    assert(vals != nullptr || n == 0);
+    REQUIRE("bst_insert_all", tree != nullptr);
+    REQUIRE("bst_insert_all", vals != nullptr || n == 0);
     node_t *added = nullptr;
     if (!new_chain(&added, vals, n))
         return false;

@@ -280,7 +280,7 @@ BST_API node_t *bst_balance(node_t *tree);
  * Returns true on success. On error (memory exhausted) false is returned and
  * the tree is unaltered: the same root, shape and records, and no new node is
  * left allocated. `tree` points to the caller's root variable and must not be
- * null, nor `vals` when n > 0 (asserted); *tree must be in search order. */
+ * null, nor `vals` when n > 0 (checked); *tree must be in search order. */
 BST_API bool bst_insert_all(node_t **tree, const int *vals, size_t n);
 
 /* ---- Drawing ------------------------------------------------------------- */

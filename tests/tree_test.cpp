@@ -675,6 +675,11 @@ TEST(PreconditionsDeathTest, AreCheckedInEveryBuild) {
                 "^bst_swap: precondition failed: a != nullptr && b != nullptr\n$");
     EXPECT_EXIT(bst_insert_node(nullptr, 1), aborts,
                 "^bst_insert_node: precondition failed: tree != nullptr\n$");
+    node_t *tree = nullptr;
+    EXPECT_EXIT(bst_insert_all(nullptr, nullptr, 0), aborts,
+                "^bst_insert_all: precondition failed: tree != nullptr\n$");
+    EXPECT_EXIT(bst_insert_all(&tree, nullptr, 1), aborts,
+                "^bst_insert_all: precondition failed: vals != nullptr \\|\\| n == 0\n$");
 }
 
 // ---- Drawing -----------------------------------------------------------------------
