@@ -71,8 +71,8 @@ for kind in static shared; do
     [ -f "$deb" ] || fail "$kind: cpack wrote no $package package"
     [ "$(dpkg-deb -f "$deb" Version)" = 1.0.0-1 ] || fail "$deb: the version has no Debian revision"
     echo "--- $(basename "$deb"): lintian, with the tags the package overrides (O:)"
-    lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'with root privileges' >&2 &&
-      fail "$deb: lintian found errors or warnings" # it printed them
+    verdict=$(lintian --fail-on error,warning "$deb" 2>/dev/null) ||
+      { echo "$verdict"; fail "$deb: lintian found errors or warnings"; }
     lintian --fail-on none --show-overrides "$deb" 2>/dev/null | grep -v '^N:' || true
     dpkg-deb -c "$deb" | awk '{ print "    " $6 ($7 ? " " $7 " " $8 : "") }' | grep -v '/$'
     dpkg-deb -x "$deb" "$root"
@@ -87,9 +87,12 @@ for kind in static shared; do
       fail "libbsttree1 does not activate the ldconfig trigger"
     [ -L "$root/usr/lib/$multiarch/libbsttree.so" ] || fail "libbsttree-dev has no libbsttree.so link"
   fi
-  # Under /usr, bst.pc names the system folders, which pkg-config leaves out.
-  flags=$(PKG_CONFIG_PATH="$root/usr/lib/$multiarch/pkgconfig" pkg-config --cflags --libs bst | xargs)
-  [ "$flags" = "-lbsttree" ] || fail "$kind: pkg-config prints more than the system folders filtered: $flags"
+  # Under /usr, bst.pc names the system folders, which pkg-config leaves out,
+  # and a static link needs nothing more than the library.
+  for static in "" --static; do
+    flags=$(PKG_CONFIG_PATH="$root/usr/lib/$multiarch/pkgconfig" pkg-config $static --cflags --libs bst | xargs)
+    [ "$flags" = "-lbsttree" ] || fail "$kind: pkg-config $static prints more than -lbsttree: $flags"
+  done
   install_check "$build" "deb-$kind" "$root"
 done
 
