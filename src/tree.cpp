@@ -1,5 +1,6 @@
 #include "tree.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
