@@ -1,134 +1,222 @@
-// The tree against std::multiset<int> on the same keys: inserting n keys,
-// searching each, deleting each (in another order) and destroying a full
-// tree, per operation. Keys are random over all of int, or ascending: the
-// unbalanced tree's worst case, where every operation walks a chain.
+// The tree against the containers a user would pick instead, on the same
+// keys in one process: per value, inserting n keys in random order, finding
+// each (and n absent ones), the least value at or above stored and absent
+// keys, the in-order walk, deleting every key in another order and
+// destroying a full container. Every pass checks what it found against the
+// keys (a count and a sum, or a hash of the walk), so no work can be left
+// out; a wrong result fails the run.
 //
-// BST_BENCH_MAX_N (default 1000000) caps n, so a smoke run can stay tiny.
+//   BST_BENCH_SIZES  the values of n (default "10000 100000 1000000")
+//   BST_BENCH_OPS    operations per timed pass, repeating the pass over n
+//                    keys as often as fits (default 200000; at least once)
 #include "bench_common.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <numeric>
-#include <random>
-#include <set>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Time per operation, and the heap the container holds per element.
-void set_counters(benchmark::State &state, double bytes_per_element) {
+bool failed = false;         // some pass of the run gave a wrong result
+const char *wrong = nullptr; // the pass of the current benchmark that did
+
+void check(benchmark::State &state, bool ok, const char *what) {
+    if (ok || wrong != nullptr)
+        return;
+    wrong = what;
+    failed = true;
+    std::fprintf(stderr, "bst_bench: wrong result of the %s at n = %lld\n", what,
+                 static_cast<long long>(state.range(0)));
+}
+
+size_t heap_in_use() { return mallinfo2().uordblks; }
+
+const keys_t &keys(int64_t n) {
+    static std::map<int64_t, keys_t> made;
+    auto it = made.find(n);
+    if (it == made.end())
+        it = made.emplace(n, make_keys(n)).first;
+    return it->second;
+}
+
+// Containers that the read-only passes share, built once from one list of
+// keys and destroyed at exit.
+template <typename Impl> struct kept {
+    typename Impl::type t{};
+    ~kept() { Impl::destroy(t); }
+};
+
+template <typename Impl> const typename Impl::type &built(const std::vector<int> &vs) {
+    static std::map<const std::vector<int> *, kept<Impl>> made;
+    auto it = made.find(&vs);
+    if (it == made.end()) {
+        it = made.emplace(std::piecewise_construct, std::forward_as_tuple(&vs), std::tuple<>())
+                 .first;
+        Impl::build(it->second.t, vs);
+    }
+    return it->second.t;
+}
+
+// Ends a benchmark: its figures per value, or the error of a wrong result.
+void set_counters(benchmark::State &state) {
+    if (wrong != nullptr) {
+        state.SkipWithError(wrong);
+        wrong = nullptr;
+        return;
+    }
     const auto n = static_cast<double>(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["per_op"] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
-    if (bytes_per_element > 0)
-        state.counters["bytes_per_element"] = bytes_per_element;
 }
 
-template <typename Impl> void bm_insert(benchmark::State &state, bool ascending) {
-    const keys_t k = make_keys(state.range(0), ascending);
-    const size_t heap_before = mallinfo2().uordblks;
-    typename Impl::type probe = build<Impl>(k);
-    const double bytes = static_cast<double>(mallinfo2().uordblks - heap_before) /
-                         static_cast<double>(k.insert.size());
-    Impl::destroy(probe);
+// Builds from `vs` in the timed region; the check of the result, the heap
+// it holds per value and its destruction are untimed.
+template <typename Impl> void bm_build(benchmark::State &state, const std::vector<int> &vs) {
+    const keys_t &k = keys(state.range(0));
+    double bytes = 0;
     for (auto _ : state) {
-        typename Impl::type t = build<Impl>(k);
         state.PauseTiming();
+        const size_t before = heap_in_use();
+        typename Impl::type t{};
+        state.ResumeTiming();
+        Impl::build(t, vs);
+        state.PauseTiming();
+        bytes = static_cast<double>(heap_in_use() - before) / static_cast<double>(vs.size());
+        check(state, Impl::walk(t) == k.walk, "build");
         Impl::destroy(t);
         state.ResumeTiming();
     }
-    set_counters(state, bytes);
+    set_counters(state);
+    state.counters["bytes_per_value"] = bytes;
 }
 
-template <typename Impl> void bm_search(benchmark::State &state, bool ascending) {
-    const keys_t k = make_keys(state.range(0), ascending);
-    typename Impl::type t = build<Impl>(k);
+template <typename Impl> void bm_insert(benchmark::State &state) {
+    bm_build<Impl>(state, keys(state.range(0)).insert);
+}
+
+template <typename Impl> void bm_search(benchmark::State &state) {
+    const keys_t &k = keys(state.range(0));
+    const auto &t = built<Impl>(k.insert);
     for (auto _ : state)
-        for (int v : k.lookup)
-            benchmark::DoNotOptimize(Impl::search(t, v));
-    Impl::destroy(t);
-    set_counters(state, 0);
+        check(state, find_pass<Impl>(t, k.lookup) == k.hit, "search");
+    set_counters(state);
 }
 
-// Times `op` on a container built from `k` afresh, untimed, for each
-// iteration; whatever `op` leaves is destroyed untimed too.
-template <typename Impl, typename Op>
-void time_on_built(benchmark::State &state, const keys_t &k, Op op) {
+template <typename Impl> void bm_miss(benchmark::State &state) {
+    const keys_t &k = keys(state.range(0));
+    const auto &t = built<Impl>(k.insert);
+    for (auto _ : state)
+        check(state, find_pass<Impl>(t, k.absent) == tally{}, "search for absent keys");
+    set_counters(state);
+}
+
+template <typename Impl> void bm_ceil(benchmark::State &state) {
+    const keys_t &k = keys(state.range(0));
+    const auto &t = built<Impl>(k.insert);
+    for (auto _ : state)
+        check(state, ceil_pass<Impl>(t, k.ceil) == k.ceil_found, "ceil");
+    set_counters(state);
+}
+
+template <typename Impl> void bm_walk(benchmark::State &state) {
+    const keys_t &k = keys(state.range(0));
+    const auto &t = built<Impl>(k.insert);
+    for (auto _ : state)
+        check(state, Impl::walk(t) == k.walk, "walk");
+    set_counters(state);
+}
+
+// Times `op` on a container built afresh, untimed, for each iteration.
+template <typename Impl, typename Op> void on_fresh(benchmark::State &state, Op op) {
+    const keys_t &k = keys(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        typename Impl::type t = build<Impl>(k);
+        typename Impl::type t{};
+        Impl::build(t, k.insert);
         state.ResumeTiming();
-        op(t);
+        op(t, k);
         state.PauseTiming();
         Impl::destroy(t);
         state.ResumeTiming();
     }
-    set_counters(state, 0);
+    set_counters(state);
 }
 
-template <typename Impl> void bm_delete(benchmark::State &state, bool ascending) {
-    const keys_t k = make_keys(state.range(0), ascending);
-    time_on_built<Impl>(state, k, [&k](typename Impl::type &t) {
-        for (int v : k.lookup)
-            Impl::erase(t, v);
+template <typename Impl> void bm_delete(benchmark::State &state) {
+    on_fresh<Impl>(state, [&state](typename Impl::type &t, const keys_t &k) {
+        check(state, erase_pass<Impl>(t, k.lookup), "deletion");
     });
 }
 
-template <typename Impl> void bm_destroy(benchmark::State &state, bool ascending) {
-    const keys_t k = make_keys(state.range(0), ascending);
-    time_on_built<Impl>(state, k, [](typename Impl::type &t) { Impl::destroy(t); });
+template <typename Impl> void bm_destroy(benchmark::State &state) {
+    on_fresh<Impl>(state, [](typename Impl::type &t, const keys_t &) { Impl::destroy(t); });
 }
 
-template <typename Impl>
-void add(const char *op, void (*fn)(benchmark::State &, bool), bool ascending, int64_t n) {
-    const std::string name =
-        std::string(op) + "/" + Impl::name + "/" + (ascending ? "ascending" : "random");
-    benchmark::RegisterBenchmark(name.c_str(), fn, ascending)
+int64_t ops_per_pass() {
+    const char *s = std::getenv("BST_BENCH_OPS");
+    return s != nullptr ? std::strtoll(s, nullptr, 10) : 200000;
+}
+
+void add(const std::string &op, const char *contender, void (*fn)(benchmark::State &), int64_t n,
+         int64_t iterations) {
+    benchmark::RegisterBenchmark((op + "/" + contender).c_str(), fn)
         ->Arg(n)
-        ->Unit(benchmark::kMillisecond)
-        ->ComputeStatistics("min", [](const std::vector<double> &v) {
-            return *std::min_element(v.begin(), v.end());
-        });
+        ->Iterations(iterations)
+        ->Unit(benchmark::kMillisecond);
 }
 
-void add_pair(const char *op, void (*tree_fn)(benchmark::State &, bool),
-              void (*set_fn)(benchmark::State &, bool), bool ascending, int64_t n) {
-    add<tree_impl>(op, tree_fn, ascending, n);
-    add<multiset_impl>(op, set_fn, ascending, n);
-}
+// Every pass each contender takes part in, for one n.
+struct add_passes {
+    int64_t n;
+    int64_t iterations;
+    template <typename Impl> void run() const {
+        if constexpr ((Impl::ops & op_insert) != 0)
+            add("insert", Impl::name, bm_insert<Impl>, n, iterations);
+        if constexpr ((Impl::ops & op_search) != 0) {
+            add("search", Impl::name, bm_search<Impl>, n, iterations);
+            add("miss", Impl::name, bm_miss<Impl>, n, iterations);
+        }
+        if constexpr ((Impl::ops & op_ceil) != 0)
+            add("ceil", Impl::name, bm_ceil<Impl>, n, iterations);
+        if constexpr ((Impl::ops & op_walk) != 0)
+            add("walk", Impl::name, bm_walk<Impl>, n, iterations);
+        if constexpr ((Impl::ops & op_delete) != 0)
+            add("delete", Impl::name, bm_delete<Impl>, n, iterations);
+        if constexpr ((Impl::ops & op_destroy) != 0)
+            add("destroy", Impl::name, bm_destroy<Impl>, n, iterations);
+    }
+};
 
 } // namespace
 
 int main(int argc, char **argv) {
-    const char *cap = std::getenv("BST_BENCH_MAX_N");
-    const int64_t max_n = cap != nullptr ? std::strtoll(cap, nullptr, 10) : 1000000;
-    struct run {
-        int64_t n;
-        bool ascending;
-    };
-    const run runs[] = {{1000, false},    {10000, false}, {100000, false},
-                        {1000000, false}, {1000, true},   {10000, true}};
-    for (const run &r : runs) {
-        if (r.n > max_n)
-            continue;
-        add_pair("insert", bm_insert<tree_impl>, bm_insert<multiset_impl>, r.ascending, r.n);
-        add_pair("search", bm_search<tree_impl>, bm_search<multiset_impl>, r.ascending, r.n);
-        add_pair("delete", bm_delete<tree_impl>, bm_delete<multiset_impl>, r.ascending, r.n);
-        // Destruction visits every node once, whatever the shape; on a chain
-        // the untimed rebuild for each iteration would dominate the run.
-        if (!r.ascending)
-            add_pair("destroy", bm_destroy<tree_impl>, bm_destroy<multiset_impl>, r.ascending, r.n);
-    }
+    const char *sizes = std::getenv("BST_BENCH_SIZES");
+    std::istringstream in(sizes != nullptr ? sizes : "10000 100000 1000000");
+    std::vector<int64_t> ns;
+    for (int64_t n = 0; in >> n;)
+        if (n > 0)
+            ns.push_back(n);
+    const int64_t budget = ops_per_pass();
+    for (int64_t n : ns)
+        for_each_contender(add_passes{n, std::max<int64_t>(1, budget / n)});
+
+    const std::string skipped = skipped_contenders();
+    if (!skipped.empty())
+        std::fprintf(stderr, "bst_bench: skipped, not found when built: %s\n", skipped.c_str());
+    benchmark::AddCustomContext("skipped", skipped.empty() ? "none" : skipped);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return failed ? 1 : 0;
 }

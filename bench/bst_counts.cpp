@@ -1,11 +1,14 @@
-// One container filled with n random keys, then searched for each and
-// emptied key by key, as the benchmark does, for valgrind's cache simulator
-// (callgrind --cache-sim=yes): the statistics are zeroed before each phase
-// and dumped after it, so each dump holds one phase alone. bench/counts.sh
-// runs it and makes the table.
-//   bst_counts tree|multiset N
-// It prints the mean depth of a node (the root at 1: the nodes a search for
-// it visits) and how many keys the searches found.
+// One contender filled with n keys and put through the benchmark's passes,
+// for valgrind's cache and branch simulator (callgrind --cache-sim=yes
+// --branch-sim=yes): the statistics are zeroed before each pass and dumped
+// after it, named after the pass, so each dump holds that pass alone.
+// bench/counts.sh runs it for every contender and makes the tables.
+//   bst_counts CONTENDER N
+//   bst_counts list     (the contenders of this build; those left out on
+//                        standard error)
+// It prints the mean depth of a value (the root at 1: the nodes a search
+// for it visits) where the container is a binary tree, and exits non-zero
+// when a pass gives a wrong result.
 #include "bench_common.h"
 
 #include <valgrind/callgrind.h>
@@ -16,23 +19,35 @@
 
 namespace {
 
-void depths(const node_t *t, long depth, long &sum) {
-    if (t == nullptr)
-        return;
-    sum += depth;
-    depths(t->left, depth + 1, sum);
-    depths(t->right, depth + 1, sum);
+bool ok = true;
+
+void check(bool good, const char *what) {
+    if (!good) {
+        std::fprintf(stderr, "bst_counts: wrong result of the %s\n", what);
+        ok = false;
+    }
 }
 
-double mean_depth(const node_t *t, size_t n) {
+// ---- Mean depth ------------------------------------------------------------
+
+void depths(const node_t *t, long depth, long &sum) {
+    for (; t != nullptr; t = t->right, depth++) {
+        sum += depth;
+        depths(t->left, depth + 1, sum);
+    }
+}
+
+// The sum, over the values, of the nodes from the root down to each; -1
+// where the container is not a binary tree.
+long depth_sum(const tree_impl::type &t) {
     long sum = 0;
     depths(t, 1, sum);
-    return static_cast<double>(sum) / static_cast<double>(n);
+    return sum;
 }
 
 // libstdc++'s red-black tree: a node's parent links lead to the header,
 // whose parent is the root.
-double mean_depth(const std::multiset<int> &s, size_t n) {
+long depth_sum(const std::multiset<int> &s) {
 #ifdef __GLIBCXX__
     long sum = 0;
     for (auto it = s.begin(); it != s.end(); ++it) {
@@ -40,47 +55,130 @@ double mean_depth(const std::multiset<int> &s, size_t n) {
         for (sum++; x->_M_parent->_M_parent != x; x = x->_M_parent)
             sum++;
     }
-    return static_cast<double>(sum) / static_cast<double>(n);
+    return sum;
 #else
     (void)s;
-    (void)n;
-    return 0;
+    return -1;
 #endif
 }
 
-template <typename Impl> void phases(int64_t n) {
-    const keys_t k = make_keys(n, false);
-    typename Impl::type t = Impl::make();
-    CALLGRIND_ZERO_STATS;
-    for (int v : k.insert)
-        Impl::insert(t, v);
-    CALLGRIND_DUMP_STATS_AT("insert");
-    const double depth = mean_depth(t, k.insert.size());
-    size_t found = 0;
-    CALLGRIND_ZERO_STATS;
-    for (int v : k.lookup)
-        found += Impl::search(t, v) ? 1 : 0;
-    CALLGRIND_DUMP_STATS_AT("search");
-    CALLGRIND_ZERO_STATS;
-    for (int v : k.lookup)
-        Impl::erase(t, v);
-    CALLGRIND_DUMP_STATS_AT("delete");
-    Impl::destroy(t);
-    std::printf("%s %lld depth %.2f found %zu\n", Impl::name, static_cast<long long>(n), depth,
-                found);
+#if BST_HAVE_BOOST
+// Boost's trees have a header node too, the root's parent and the other way
+// round.
+template <typename Set> long intrusive_depth_sum(const Set &s) {
+    using traits = typename Set::node_traits;
+    long sum = 0;
+    for (auto it = s.begin(); it != s.end(); ++it) {
+        auto x = it.pointed_node();
+        for (sum++; traits::get_parent(traits::get_parent(x)) != x; x = traits::get_parent(x))
+            sum++;
+    }
+    return sum;
 }
+long depth_sum(const bs_multiset_impl::type &s) { return intrusive_depth_sum(s); }
+long depth_sum(const rb_multiset_impl::type &s) { return intrusive_depth_sum(s); }
+#endif
+
+#if BST_HAVE_ABSL
+long depth_sum(const btree_impl::type &) { return -1; }
+#endif
+
+#if BST_HAVE_TSEARCH
+long tsearch_sum = 0;
+void tsearch_depth(const void *, VISIT which, int depth) {
+    if (which == preorder || which == leaf)
+        tsearch_sum += depth + 1;
+}
+long depth_sum(const void *const &t) {
+    tsearch_sum = 0;
+    twalk(t, tsearch_depth);
+    return tsearch_sum;
+}
+#endif
+
+long depth_sum(const std::vector<int> &) { return -1; }
+
+// ---- The passes --------------------------------------------------------------
+
+template <typename Impl> void passes(int64_t n) {
+    const keys_t k = make_keys(n);
+    typename Impl::type t{};
+    if constexpr ((Impl::ops & op_insert) != 0) {
+        CALLGRIND_ZERO_STATS;
+        Impl::build(t, k.insert);
+        CALLGRIND_DUMP_STATS_AT("insert");
+    } else {
+        Impl::build(t, k.insert);
+    }
+    const long depth = depth_sum(t);
+    if constexpr ((Impl::ops & op_search) != 0) {
+        CALLGRIND_ZERO_STATS;
+        const tally hit = find_pass<Impl>(t, k.lookup);
+        CALLGRIND_DUMP_STATS_AT("search");
+        check(hit == k.hit, "search");
+        CALLGRIND_ZERO_STATS;
+        const tally miss = find_pass<Impl>(t, k.absent);
+        CALLGRIND_DUMP_STATS_AT("miss");
+        check(miss == tally{}, "search for absent keys");
+    }
+    if constexpr ((Impl::ops & op_ceil) != 0) {
+        CALLGRIND_ZERO_STATS;
+        const tally found = ceil_pass<Impl>(t, k.ceil);
+        CALLGRIND_DUMP_STATS_AT("ceil");
+        check(found == k.ceil_found, "ceil");
+    }
+    if constexpr ((Impl::ops & op_walk) != 0) {
+        CALLGRIND_ZERO_STATS;
+        const uint64_t h = Impl::walk(t);
+        CALLGRIND_DUMP_STATS_AT("walk");
+        check(h == k.walk, "walk");
+    }
+    if constexpr ((Impl::ops & op_delete) != 0) {
+        CALLGRIND_ZERO_STATS;
+        const bool emptied = erase_pass<Impl>(t, k.lookup);
+        CALLGRIND_DUMP_STATS_AT("delete");
+        check(emptied, "deletion");
+    }
+    Impl::destroy(t);
+    if (depth >= 0)
+        std::printf("%s %lld depth %.2f\n", Impl::name, static_cast<long long>(n),
+                    static_cast<double>(depth) / static_cast<double>(n));
+    else
+        std::printf("%s %lld depth -\n", Impl::name, static_cast<long long>(n));
+}
+
+struct run_named {
+    const char *name;
+    int64_t n;
+    bool found;
+    template <typename Impl> void run() {
+        if (n == 0)
+            std::printf("%s\n", Impl::name);
+        else if (std::strcmp(name, Impl::name) == 0)
+            passes<Impl>(n);
+        found = found || std::strcmp(name, Impl::name) == 0;
+    }
+};
 
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
+        run_named all{"", 0, false};
+        for_each_contender(all);
+        const std::string skipped = skipped_contenders();
+        if (!skipped.empty())
+            std::fprintf(stderr, "bst_counts: skipped, not found when built: %s\n",
+                         skipped.c_str());
+        return 0;
+    }
     const long long n = argc == 3 ? std::strtoll(argv[2], nullptr, 10) : 0;
-    if (n <= 0 || (std::strcmp(argv[1], "tree") != 0 && std::strcmp(argv[1], "multiset") != 0)) {
-        std::fprintf(stderr, "usage: bst_counts tree|multiset N\n");
+    run_named one{argc == 3 ? argv[1] : "", n, false};
+    if (n > 0)
+        for_each_contender(one);
+    if (!one.found) {
+        std::fprintf(stderr, "usage: bst_counts CONTENDER N, or bst_counts list\n");
         return 2;
     }
-    if (std::strcmp(argv[1], "tree") == 0)
-        phases<tree_impl>(n);
-    else
-        phases<multiset_impl>(n);
-    return 0;
+    return ok ? 0 : 1;
 }

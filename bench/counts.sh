@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Exact counts, for the tree and for std::multiset<int> on the same random
-# keys: instructions, first-level and last-level data-cache misses and
-# mispredicted conditional branches, as valgrind simulates them, per
-# insertion, search and deletion, with the tree/multiset ratio of each and
-# the mean node depth of both. Unlike times
-# they do not move with the machine's load: the same build prints the same
-# table on every run.
-#   bash bench/counts.sh [N...]     (default: 100000 1000000)
+# Exact counts for every contender on the same keys: instructions, first-level
+# and last-level data-cache misses and mispredicted conditional branches, as
+# valgrind simulates them, per value and pass (insertion, search of stored
+# and of absent keys, ceil, the in-order walk, deletion), with the mean depth
+# of a value in each binary tree. Unlike times they do not move with the
+# machine's load: the same build prints the same tables on every run.
+#   bash bench/counts.sh [N...]     (default: 100000 1000000; a few minutes,
+#                                    the contenders in parallel)
 # The caches simulated are fixed, not the host's, so that every machine
 # counts alike: I1 and D1 32 KiB 8-way, LL 8 MiB 16-way, 64-byte lines.
 # BST_COUNTS names a bst_counts to use instead of building one.
@@ -23,28 +23,39 @@ command -v valgrind >/dev/null || { echo "counts.sh: needs valgrind" >&2; exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+mapfile -t contenders < <("$exe" list)
+pids=()
 for n in "$@"; do
-  for impl in tree multiset; do
+  for c in "${contenders[@]}"; do
     env -i valgrind --tool=callgrind --cache-sim=yes --branch-sim=yes \
-      --I1=32768,8,64 --D1=32768,8,64 \
-      --LL=8388608,16,64 --callgrind-out-file="$work/$impl-$n" "$exe" "$impl" "$n" \
-      >"$work/$impl-$n.out" 2>"$work/$impl-$n.log" ||
-      { cat "$work/$impl-$n.log" >&2; exit 1; }
+      --I1=32768,8,64 --D1=32768,8,64 --LL=8388608,16,64 \
+      --callgrind-out-file="$work/$c-$n" "$exe" "$c" "$n" \
+      >"$work/$c-$n.out" 2>"$work/$c-$n.log" &
+    pids+=("$!:$c-$n")
   done
 done
+for p in "${pids[@]}"; do
+  wait "${p%%:*}" || { cat "$work/${p#*:}.log" >&2; exit 1; }
+done
 
-python3 - "$work" "$@" <<'PY'
+python3 - "$work" "${#contenders[@]}" "${contenders[@]}" "$@" <<'PY'
+import glob
 import sys
 
-work, sizes = sys.argv[1], sys.argv[2:]
+work, count = sys.argv[1], int(sys.argv[2])
+contenders, sizes = sys.argv[3:3 + count], sys.argv[3 + count:]
+metrics = (("instructions", lambda e: e["Ir"], 1),
+           ("D1 misses", lambda e: e["D1mr"] + e["D1mw"], 2),
+           ("LL misses", lambda e: e["DLmr"] + e["DLmw"], 2),
+           ("mispredicts", lambda e: e["Bcm"], 2))
 
 
-def phases(impl, n):
-    """{phase: {event: count}} from callgrind's dumps, and the printed line."""
+def passes(name, n):
+    """{pass: {event: count}} from callgrind's dumps, and the mean depth."""
     out = {}
-    for dump in (1, 2, 3):
+    for dump in glob.glob(f"{work}/{name}-{n}.*[0-9]"):
         desc, events, totals = None, None, None
-        with open(f"{work}/{impl}-{n}.{dump}") as f:
+        with open(dump) as f:
             for line in f:
                 if line.startswith("desc: Trigger: Client Request: "):
                     desc = line.split(": ")[-1].strip()
@@ -52,31 +63,25 @@ def phases(impl, n):
                     events = line.split()[1:]
                 elif line.startswith("totals: "):
                     totals = [int(x) for x in line.split()[1:]]
+        if desc is None:
+            continue  # the dump at exit
         totals += [0] * (len(events) - len(totals))  # trailing zeros are left out
         out[desc] = dict(zip(events, totals))
-    with open(f"{work}/{impl}-{n}.out") as f:
+    with open(f"{work}/{name}-{n}.out") as f:
         words = f.read().split()
-    return out, float(words[words.index("depth") + 1])
+    return out, words[words.index("depth") + 1]
 
 
 for n in sizes:
-    count = int(n)
-    tree, tree_depth = phases("tree", n)
-    mset, mset_depth = phases("multiset", n)
-    print(f"\n{count:,} random keys, per operation; caches: I1 and D1 32 KiB 8-way, "
-          f"LL 8 MiB 16-way")
-    print("\n| operation | tree instructions | multiset | ratio "
-          "| tree D1 misses | multiset | ratio | tree LL misses | multiset | ratio "
-          "| tree mispredicts | multiset | ratio |")
-    print("|---|" + "---:|" * 12)
-    for op in ("insert", "search", "delete"):
-        cells = []
-        for pick, digits in ((lambda e: e["Ir"], 1), (lambda e: e["D1mr"] + e["D1mw"], 2),
-                             (lambda e: e["DLmr"] + e["DLmw"], 2), (lambda e: e["Bcm"], 2)):
-            t, m = pick(tree[op]) / count, pick(mset[op]) / count
-            ratio = f"{t / m:.2f}" if m > 0 else "-"
-            cells += [f"{t:,.{digits}f}", f"{m:,.{digits}f}", ratio]
-        print(f"| {op} | " + " | ".join(cells) + " |")
-    print(f"\nmean node depth: tree {tree_depth:.2f}, multiset {mset_depth:.2f} "
-          f"(ratio {tree_depth / mset_depth:.2f})")
+    per = int(n)
+    got = {c: passes(c, n) for c in contenders}
+    print(f"\n{per:,} keys, per value; caches: I1 and D1 32 KiB 8-way, LL 8 MiB 16-way\n")
+    print("| pass | count | " + " | ".join(contenders) + " |")
+    print("|---|---|" + "---:|" * len(contenders))
+    for op in ("insert", "search", "miss", "ceil", "walk", "delete"):
+        for label, pick, digits in metrics:
+            cells = [f"{pick(got[c][0][op]) / per:,.{digits}f}" if op in got[c][0] else "-"
+                     for c in contenders]
+            print(f"| {op if label == 'instructions' else ''} | {label} | " + " | ".join(cells) + " |")
+    print("| mean depth | | " + " | ".join(got[c][1] for c in contenders) + " |")
 PY

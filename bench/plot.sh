@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Plots nanoseconds per operation against n, tree and std::multiset side by
-# side, from bst_bench's JSON output (random keys; median of repetitions).
+# Plots nanoseconds per value against n for every contender, one panel per
+# pass, log scale on both axes, from bst_bench's JSON output (the median of
+# a run's repetitions); the last panel is building from sorted keys.
 #   bash bench/plot.sh [build/bench/run-1.json] [docs/bench.png]
 # Needs gnuplot: apt-get install gnuplot-nox
 set -euo pipefail
@@ -11,33 +12,50 @@ command -v gnuplot >/dev/null || { echo "plot.sh: needs gnuplot (apt-get install
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
-# One file per operation: n, tree ns/op, multiset ns/op.
+# One data file per pass (n, then each contender's ns per value, "?" where
+# it has none) and the plot command of its panel, a colour per contender.
 python3 - "$json" "$data" <<'PY'
 import sys
 sys.path.insert(0, "bench")
 from report import load
-_, rows = load(sys.argv[1], "median")
-for op in ("insert", "search", "delete", "destroy"):
-    with open(f"{sys.argv[2]}/{op}.dat", "w") as f:
-        for (o, keys, n), impls in sorted(rows.items(), key=lambda r: r[0][2]):
-            if o == op and keys == "random" and "tree" in impls and "multiset" in impls:
-                f.write(f"{n} {impls['tree'][0]} {impls['multiset'][0]}\n")
+_, rows = load(sys.argv[1])
+colours = {"tree": "#9400d3", "tree-balanced": "#c71585", "multiset": "#009e73",
+           "bs_multiset": "#56b4e9", "rb_multiset": "#e69f00", "btree": "#505050",
+           "tsearch": "#0072b2", "vector": "#e51e10", "tree-bulk": "#c71585",
+           "multiset-hint": "#009e73"}
+panels = {op: ("tree", "tree-balanced", "multiset", "bs_multiset", "rb_multiset", "btree",
+               "tsearch", "vector")
+          for op in ("insert", "search", "miss", "ceil", "walk", "delete", "destroy")}
+panels["build-sorted"] = ("tree-bulk", "multiset-hint", "tree")
+data = sys.argv[2]
+with open(f"{data}/panels.gp", "w") as gp:
+    for op, contenders in panels.items():
+        present = [c for c in contenders if any(k[0] == op and k[1] == c for k in rows)]
+        if not present:
+            continue
+        sizes = sorted({k[2] for k in rows if k[0] == op})
+        with open(f"{data}/{op}.dat", "w") as f:
+            for n in sizes:
+                cells = [f"{rows[(op, c, n)][0]:.3f}" if (op, c, n) in rows else "?"
+                         for c in present]
+                f.write(" ".join([str(n)] + cells) + "\n")
+        lines = [f"'{data}/{op}.dat' using 1:{i + 2} with linespoints lw 2 pt 7 "
+                 f"lc rgb '{colours[c]}' title '{c}' noenhanced" for i, c in enumerate(present)]
+        gp.write(f"set title '{op}'\nplot " + ", ".join(lines) + "\n")
 PY
 
 gnuplot <<GP
-set terminal pngcairo size 1200,800 font "sans,11"
+set terminal pngcairo size 1600,900 font "sans,10"
 set output "$png"
-set multiplot layout 2,2 title "bst tree against std::multiset<int>, random keys (lower is better)"
+set multiplot layout 2,4 title "bst tree against its peers: ns per value, random keys but in the last panel (lower is better)"
 set logscale xy
-set xlabel "n (elements)"
-set ylabel "ns per operation"
-set key top left
+set format x "10^{%L}"
+set xlabel "n (values)"
+set ylabel "ns per value"
+set key top left font ",8"
 set grid
-do for [op in "insert search delete destroy"] {
-  set title op
-  plot "$data/".op.".dat" using 1:2 with linespoints lw 2 pt 7 title "tree", \
-       "" using 1:3 with linespoints lw 2 pt 5 title "std::multiset"
-}
+set datafile missing "?"
+load "$data/panels.gp"
 unset multiplot
 GP
 echo "wrote $png"

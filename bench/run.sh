@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # Builds the Release benchmark and runs it RUNS times (default 3), each run
-# 5 repetitions interleaved at random, pinned to one core (BENCH_CPU, by
-# default the last) when taskset is there. Prints, per size and operation,
-# the range of the median over the runs and the spread within them.
-#   bash bench/run.sh [extra bst_bench flags]
+# REPS repetitions of every benchmark interleaved at random, pinned to one
+# core (BENCH_CPU, by default the last) when taskset is there, and prints
+# the machine's load averages before and after each run. Then prints, per
+# size and pass, the range of the median over the runs, tree against every
+# peer, and the spread within the runs.
+#   bash bench/run.sh [--full] [extra bst_bench flags]
+# By default 2 repetitions per run: about 8 minutes on a quiet machine.
+# --full: 5 repetitions per run, about 20 minutes.
 # The JSON output of each run stays in build/bench/, for bench/plot.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-3}
+reps=${REPS:-2}
+if [ "${1:-}" = --full ]; then
+  reps=${REPS:-5}
+  shift
+fi
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target bst_bench
 pin=()
@@ -20,10 +29,10 @@ else
 fi
 rm -f build/bench/run-*.json
 for run in $(seq "$runs"); do
-  echo "run $run of $runs"
-  "${pin[@]}" build/bench/bench/bst_bench --benchmark_repetitions=5 \
+  echo "run $run of $runs, $reps repetitions; load before: $(uptime | sed 's/.*load average: //')"
+  "${pin[@]}" build/bench/bench/bst_bench --benchmark_repetitions="$reps" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.5 --benchmark_out="build/bench/run-$run.json" \
-    --benchmark_out_format=json "$@" >/dev/null
+    --benchmark_out="build/bench/run-$run.json" --benchmark_out_format=json "$@" >/dev/null
+  echo "run $run of $runs; load after: $(uptime | sed 's/.*load average: //')"
 done
 python3 bench/report.py build/bench/run-*.json
