@@ -7,7 +7,7 @@
 //   find(t, v, out)     whether v is there; if so its stored value in out
 //   ceil(t, v, out)     whether some value >= v is there; the least in out
 //   erase(t, v)         removes one v (every v asked for is there)
-//   walk(t)             walk_hash() of the values in increasing order
+//   walk(t)             walk_hash_step() over the values in increasing order
 //   empty(t), destroy(t)
 // and `ops`, the passes it takes part in. Peers that were not found at build
 // time are left out (BST_HAVE_BOOST, BST_HAVE_ABSL; tsearch needs glibc).
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,12 +116,13 @@ keys_t make_keys(int64_t n) {
 // ---- Passes ---------------------------------------------------------------
 
 enum op_bits : unsigned {
-    op_insert = 1,  // build from the keys in random order
-    op_search = 2,  // find every stored key, then n absent ones
-    op_ceil = 4,    // the least value >= each of `ceil`
-    op_delete = 8,  // erase every key, in `lookup` order
-    op_walk = 16,   // visit every value in increasing order
-    op_destroy = 32 // free the whole container
+    op_insert = 1,   // build from the keys in random order
+    op_search = 2,   // find every stored key, then n absent ones
+    op_ceil = 4,     // the least value >= each of `ceil`
+    op_delete = 8,   // erase every key, in `lookup` order
+    op_walk = 16,    // visit every value in increasing order
+    op_destroy = 32, // free the whole container
+    op_balance = 64  // rebalance a tree built by insertion
 };
 constexpr unsigned op_all = 63;
 
@@ -190,6 +192,26 @@ struct tree_impl {
     }
 };
 
+// The tree built by insertion and then rebalanced in place: the same
+// records at the least depth.
+struct tree_balanced_impl : tree_impl {
+    static constexpr const char *name = "tree-balanced";
+    static constexpr unsigned ops = op_balance | op_search | op_ceil | op_walk | op_delete;
+    static void build(type &t, const std::vector<int> &vs) {
+        tree_impl::build(t, vs);
+        t = bst_balance(t);
+    }
+};
+
+// The tree loaded at once, for sorted keys: bst_insert_all.
+struct tree_bulk_impl : tree_impl {
+    static constexpr const char *name = "tree-bulk";
+    static void build(type &t, const std::vector<int> &vs) {
+        if (!bst_insert_all(&t, vs.data(), vs.size()))
+            std::abort();
+    }
+};
+
 // The shared part of the containers with iterators and lower_bound.
 template <typename Set> struct ordered_impl {
     using type = Set;
@@ -227,6 +249,16 @@ struct multiset_impl : ordered_impl<std::multiset<int>> {
     }
     static void erase(type &t, int v) { t.erase(t.find(v)); }
     static void destroy(type &t) { t.clear(); }
+};
+
+// std::multiset loaded from sorted keys at its best: each one hinted at the
+// end, where it goes.
+struct multiset_hint_impl : multiset_impl {
+    static constexpr const char *name = "multiset-hint";
+    static void build(type &t, const std::vector<int> &vs) {
+        for (int v : vs)
+            t.insert(t.end(), v);
+    }
 };
 
 // A sorted array searched by bisection: lookups and the walk only.
@@ -382,9 +414,11 @@ std::string skipped_contenders() {
     return s.empty() ? s : s.substr(1);
 }
 
-// Calls f.template run<Impl>() for each contender, the tree first.
+// Calls f.template run<Impl>() for each contender on random keys, the tree
+// first.
 template <typename F> void for_each_contender(F &&f) {
     f.template run<tree_impl>();
+    f.template run<tree_balanced_impl>();
     f.template run<multiset_impl>();
 #if BST_HAVE_BOOST
     f.template run<bs_multiset_impl>();

@@ -2,7 +2,10 @@
 // keys in one process: per value, inserting n keys in random order, finding
 // each (and n absent ones), the least value at or above stored and absent
 // keys, the in-order walk, deleting every key in another order and
-// destroying a full container. Every pass checks what it found against the
+// destroying a full container; the same lookups and deletion on the tree
+// after bst_balance, and the cost of that per node; building from the keys
+// in increasing order with bst_insert_all, with std::multiset's end hint and
+// with bst_insert one by one, then searching each key. Every pass checks what it found against the
 // keys (a count and a sum, or a hash of the walk), so no work can be left
 // out; a wrong result fails the run.
 //
@@ -14,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -161,6 +165,35 @@ template <typename Impl> void bm_destroy(benchmark::State &state) {
     on_fresh<Impl>(state, [](typename Impl::type &t, const keys_t &) { Impl::destroy(t); });
 }
 
+// bst_balance on a tree built by insertion, untimed, for each iteration.
+void bm_balance(benchmark::State &state) {
+    const keys_t &k = keys(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        node_t *t = nullptr;
+        tree_impl::build(t, k.insert);
+        state.ResumeTiming();
+        t = bst_balance(t);
+        state.PauseTiming();
+        check(state, tree_impl::walk(t) == k.walk, "balancing");
+        tree_impl::destroy(t);
+        state.ResumeTiming();
+    }
+    set_counters(state);
+}
+
+template <typename Impl> void bm_build_sorted(benchmark::State &state) {
+    bm_build<Impl>(state, keys(state.range(0)).sorted);
+}
+
+template <typename Impl> void bm_search_sorted(benchmark::State &state) {
+    const keys_t &k = keys(state.range(0));
+    const auto &t = built<Impl>(k.sorted);
+    for (auto _ : state)
+        check(state, find_pass<Impl>(t, k.lookup) == k.hit, "search");
+    set_counters(state);
+}
+
 int64_t ops_per_pass() {
     const char *s = std::getenv("BST_BENCH_OPS");
     return s != nullptr ? std::strtoll(s, nullptr, 10) : 200000;
@@ -181,6 +214,8 @@ struct add_passes {
     template <typename Impl> void run() const {
         if constexpr ((Impl::ops & op_insert) != 0)
             add("insert", Impl::name, bm_insert<Impl>, n, iterations);
+        if constexpr ((Impl::ops & op_balance) != 0)
+            add("balance", Impl::name, bm_balance, n, iterations);
         if constexpr ((Impl::ops & op_search) != 0) {
             add("search", Impl::name, bm_search<Impl>, n, iterations);
             add("miss", Impl::name, bm_miss<Impl>, n, iterations);
@@ -196,6 +231,12 @@ struct add_passes {
     }
 };
 
+// Building from the keys in increasing order, then searching each.
+template <typename Impl> void add_sorted(int64_t n, int64_t iterations) {
+    add("build-sorted", Impl::name, bm_build_sorted<Impl>, n, iterations);
+    add("search-sorted", Impl::name, bm_search_sorted<Impl>, n, iterations);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -206,8 +247,15 @@ int main(int argc, char **argv) {
         if (n > 0)
             ns.push_back(n);
     const int64_t budget = ops_per_pass();
-    for (int64_t n : ns)
-        for_each_contender(add_passes{n, std::max<int64_t>(1, budget / n)});
+    for (int64_t n : ns) {
+        const int64_t iterations = std::max<int64_t>(1, budget / n);
+        for_each_contender(add_passes{n, iterations});
+        add_sorted<tree_bulk_impl>(n, iterations);
+        add_sorted<multiset_hint_impl>(n, iterations);
+    }
+    // One by one, sorted keys build a chain: quadratic, so the least n alone.
+    if (!ns.empty())
+        add_sorted<tree_impl>(*std::min_element(ns.begin(), ns.end()), 1);
 
     const std::string skipped = skipped_contenders();
     if (!skipped.empty())

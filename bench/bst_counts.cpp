@@ -100,6 +100,14 @@ long depth_sum(const std::vector<int> &) { return -1; }
 
 // ---- The passes --------------------------------------------------------------
 
+void print_depth(const char *name, int64_t n, long depth) {
+    if (depth >= 0)
+        std::printf("%s %lld depth %.2f\n", name, static_cast<long long>(n),
+                    static_cast<double>(depth) / static_cast<double>(n));
+    else
+        std::printf("%s %lld depth -\n", name, static_cast<long long>(n));
+}
+
 template <typename Impl> void passes(int64_t n) {
     const keys_t k = make_keys(n);
     typename Impl::type t{};
@@ -107,6 +115,11 @@ template <typename Impl> void passes(int64_t n) {
         CALLGRIND_ZERO_STATS;
         Impl::build(t, k.insert);
         CALLGRIND_DUMP_STATS_AT("insert");
+    } else if constexpr ((Impl::ops & op_balance) != 0) {
+        tree_impl::build(t, k.insert);
+        CALLGRIND_ZERO_STATS;
+        t = bst_balance(t);
+        CALLGRIND_DUMP_STATS_AT("balance");
     } else {
         Impl::build(t, k.insert);
     }
@@ -140,32 +153,54 @@ template <typename Impl> void passes(int64_t n) {
         check(emptied, "deletion");
     }
     Impl::destroy(t);
-    if (depth >= 0)
-        std::printf("%s %lld depth %.2f\n", Impl::name, static_cast<long long>(n),
-                    static_cast<double>(depth) / static_cast<double>(n));
-    else
-        std::printf("%s %lld depth -\n", Impl::name, static_cast<long long>(n));
+    print_depth(Impl::name, n, depth);
 }
 
+// Building from the keys in increasing order, then searching each.
+template <typename Impl> void sorted_passes(int64_t n) {
+    const keys_t k = make_keys(n);
+    typename Impl::type t{};
+    CALLGRIND_ZERO_STATS;
+    Impl::build(t, k.sorted);
+    CALLGRIND_DUMP_STATS_AT("build-sorted");
+    const long depth = depth_sum(t);
+    CALLGRIND_ZERO_STATS;
+    const tally hit = find_pass<Impl>(t, k.lookup);
+    CALLGRIND_DUMP_STATS_AT("search-sorted");
+    check(hit == k.hit, "search");
+    Impl::destroy(t);
+    print_depth(Impl::name, n, depth);
+}
+
+// Runs the passes of the contender named, or lists them all when n is 0:
+// those on random keys, then those on sorted keys, marked so.
 struct run_named {
     const char *name;
     int64_t n;
     bool found;
-    template <typename Impl> void run() {
+    template <typename Impl> void run() { pick<Impl>(passes<Impl>, ""); }
+    template <typename Impl> void run_sorted() { pick<Impl>(sorted_passes<Impl>, " sorted"); }
+    template <typename Impl> void pick(void (*fn)(int64_t), const char *mark) {
         if (n == 0)
-            std::printf("%s\n", Impl::name);
+            std::printf("%s%s\n", Impl::name, mark);
         else if (std::strcmp(name, Impl::name) == 0)
-            passes<Impl>(n);
+            fn(n);
         found = found || std::strcmp(name, Impl::name) == 0;
     }
 };
+
+void for_each(run_named &r) {
+    for_each_contender(r);
+    r.run_sorted<tree_bulk_impl>();
+    r.run_sorted<multiset_hint_impl>();
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
         run_named all{"", 0, false};
-        for_each_contender(all);
+        for_each(all);
         const std::string skipped = skipped_contenders();
         if (!skipped.empty())
             std::fprintf(stderr, "bst_counts: skipped, not found when built: %s\n",
@@ -175,7 +210,7 @@ int main(int argc, char **argv) {
     const long long n = argc == 3 ? std::strtoll(argv[2], nullptr, 10) : 0;
     run_named one{argc == 3 ? argv[1] : "", n, false};
     if (n > 0)
-        for_each_contender(one);
+        for_each(one);
     if (!one.found) {
         std::fprintf(stderr, "usage: bst_counts CONTENDER N, or bst_counts list\n");
         return 2;

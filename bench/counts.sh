@@ -2,8 +2,9 @@
 # Exact counts for every contender on the same keys: instructions, first-level
 # and last-level data-cache misses and mispredicted conditional branches, as
 # valgrind simulates them, per value and pass (insertion, search of stored
-# and of absent keys, ceil, the in-order walk, deletion), with the mean depth
-# of a value in each binary tree. Unlike times they do not move with the
+# and of absent keys, ceil, the in-order walk, deletion; bst_balance; the
+# build from sorted keys and the search after it), with the mean depth of a
+# value in each binary tree. Unlike times they do not move with the
 # machine's load: the same build prints the same tables on every run.
 #   bash bench/counts.sh [N...]     (default: 100000 1000000; a few minutes,
 #                                    the contenders in parallel)
@@ -23,10 +24,12 @@ command -v valgrind >/dev/null || { echo "counts.sh: needs valgrind" >&2; exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mapfile -t contenders < <("$exe" list)
+# "NAME" for the contenders on random keys, "NAME sorted" for those built
+# from sorted keys.
+mapfile -t listed < <("$exe" list)
 pids=()
 for n in "$@"; do
-  for c in "${contenders[@]}"; do
+  for c in "${listed[@]%% *}"; do
     env -i valgrind --tool=callgrind --cache-sim=yes --branch-sim=yes \
       --I1=32768,8,64 --D1=32768,8,64 --LL=8388608,16,64 \
       --callgrind-out-file="$work/$c-$n" "$exe" "$c" "$n" \
@@ -38,12 +41,16 @@ for p in "${pids[@]}"; do
   wait "${p%%:*}" || { cat "$work/${p#*:}.log" >&2; exit 1; }
 done
 
-python3 - "$work" "${#contenders[@]}" "${contenders[@]}" "$@" <<'PY'
+python3 - "$work" "${#listed[@]}" "${listed[@]}" "$@" <<'PY'
 import glob
 import sys
 
 work, count = sys.argv[1], int(sys.argv[2])
-contenders, sizes = sys.argv[3:3 + count], sys.argv[3 + count:]
+listed, sizes = sys.argv[3:3 + count], sys.argv[3 + count:]
+tables = (("random keys", [c for c in listed if " " not in c],
+           ("insert", "balance", "search", "miss", "ceil", "walk", "delete")),
+          ("sorted keys", [c.split()[0] for c in listed if " " in c],
+           ("build-sorted", "search-sorted")))
 metrics = (("instructions", lambda e: e["Ir"], 1),
            ("D1 misses", lambda e: e["D1mr"] + e["D1mw"], 2),
            ("LL misses", lambda e: e["DLmr"] + e["DLmw"], 2),
@@ -74,14 +81,16 @@ def passes(name, n):
 
 for n in sizes:
     per = int(n)
-    got = {c: passes(c, n) for c in contenders}
-    print(f"\n{per:,} keys, per value; caches: I1 and D1 32 KiB 8-way, LL 8 MiB 16-way\n")
-    print("| pass | count | " + " | ".join(contenders) + " |")
-    print("|---|---|" + "---:|" * len(contenders))
-    for op in ("insert", "search", "miss", "ceil", "walk", "delete"):
-        for label, pick, digits in metrics:
-            cells = [f"{pick(got[c][0][op]) / per:,.{digits}f}" if op in got[c][0] else "-"
-                     for c in contenders]
-            print(f"| {op if label == 'instructions' else ''} | {label} | " + " | ".join(cells) + " |")
-    print("| mean depth | | " + " | ".join(got[c][1] for c in contenders) + " |")
+    for keys, contenders, ops in tables:
+        got = {c: passes(c, n) for c in contenders}
+        print(f"\n{per:,} {keys}, per value; caches: I1 and D1 32 KiB 8-way, LL 8 MiB 16-way\n")
+        print("| pass | count | " + " | ".join(contenders) + " |")
+        print("|---|---|" + "---:|" * len(contenders))
+        for op in ops:
+            for label, pick, digits in metrics:
+                cells = [f"{pick(got[c][0][op]) / per:,.{digits}f}" if op in got[c][0] else "-"
+                         for c in contenders]
+                first = op if label == "instructions" else ""
+                print(f"| {first} | {label} | " + " | ".join(cells) + " |")
+        print("| mean depth | | " + " | ".join(got[c][1] for c in contenders) + " |")
 PY
