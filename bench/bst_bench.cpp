@@ -43,6 +43,18 @@ void check(benchmark::State &state, bool ok, const char *what) {
 
 size_t heap_in_use() { return mallinfo2().uordblks; }
 
+// Gives the next build the heap a fresh process would give it. A pass that
+// frees nodes in random order leaves them on malloc's free lists in that
+// order, and a build served from there gets its nodes scattered; that moves
+// bst_insert_all and bst_balance, whose passes go along the nodes in key
+// order, by several times. Merging the free lists first keeps every build
+// alike, whatever ran before it.
+void reset_heap() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 const keys_t &keys(int64_t n) {
     static std::map<int64_t, keys_t> made;
     auto it = made.find(n);
@@ -62,6 +74,7 @@ template <typename Impl> const typename Impl::type &built(const std::vector<int>
     static std::map<const std::vector<int> *, kept<Impl>> made;
     auto it = made.find(&vs);
     if (it == made.end()) {
+        reset_heap();
         it = made.emplace(std::piecewise_construct, std::forward_as_tuple(&vs), std::tuple<>())
                  .first;
         Impl::build(it->second.t, vs);
@@ -89,6 +102,7 @@ template <typename Impl> void bm_build(benchmark::State &state, const std::vecto
     double bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        reset_heap();
         const size_t before = heap_in_use();
         typename Impl::type t{};
         state.ResumeTiming();
@@ -144,6 +158,7 @@ template <typename Impl, typename Op> void on_fresh(benchmark::State &state, Op 
     const keys_t &k = keys(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
+        reset_heap();
         typename Impl::type t{};
         Impl::build(t, k.insert);
         state.ResumeTiming();
@@ -170,6 +185,7 @@ void bm_balance(benchmark::State &state) {
     const keys_t &k = keys(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
+        reset_heap();
         node_t *t = nullptr;
         tree_impl::build(t, k.insert);
         state.ResumeTiming();

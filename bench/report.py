@@ -108,7 +108,7 @@ def main():
         print("\nSorted keys: bst_insert_all (tree-bulk) against std::multiset::insert(end(), v) "
               "and against bst_insert one by one\n")
         print("| n | pass | tree-bulk ns | multiset-hint ns | tree-bulk / multiset-hint "
-              "| one by one ns | tree-bulk / one by one | spread |")
+              "| one by one ns | one by one / tree-bulk | spread |")
         print("|---:|---|---:|---:|---:|---:|---:|---:|")
         for op, n in sorted_rows:
             chain = r.has(op, "tree", n)
@@ -117,18 +117,18 @@ def main():
                   f"| {ns(r.times(op, 'multiset-hint', n))} "
                   f"| {span(r.ratios(op, 'tree-bulk', 'multiset-hint', n))} "
                   f"| {ns(r.times(op, 'tree', n)) if chain else '-'} "
-                  f"| {span(r.ratios(op, 'tree-bulk', 'tree', n)) if chain else '-'} "
+                  f"| {span(r.ratios(op, 'tree', 'tree-bulk', n), '{:,.0f}') if chain else '-'} "
                   f"| {r.spread(keys)} |")
 
-    balanced = [n for n in r.sizes if r.has("balance", "tree", n)]
+    balanced = [n for n in r.sizes if r.has("balance", "tree-balanced", n)]
     if balanced:
         print("\nRandom keys, the tree after bst_balance (tree-balanced) against std::multiset "
               "and against the tree as inserted\n")
         print("| n | pass | tree-balanced ns | / multiset | / tree | spread |")
         print("|---:|---|---:|---:|---:|---:|")
         for n in balanced:
-            print(f"| {n:,} | balance | {ns(r.times('balance', 'tree', n))} | - | - "
-                  f"| {r.spread([('balance', 'tree', n)])} |")
+            print(f"| {n:,} | balance | {ns(r.times('balance', 'tree-balanced', n))} | - | - "
+                  f"| {r.spread([('balance', 'tree-balanced', n)])} |")
             for op in OPS:
                 if r.has(op, "tree-balanced", n):
                     keys = [(op, c, n) for c in ("tree-balanced", "multiset", "tree")]
