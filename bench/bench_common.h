@@ -240,15 +240,19 @@ template <typename Set> struct ordered_impl {
     static int value(int e) { return e; }
 };
 
-struct multiset_impl : ordered_impl<std::multiset<int>> {
-    static constexpr const char *name = "multiset";
-    static constexpr unsigned ops = op_all;
-    static void build(type &t, const std::vector<int> &vs) {
+// The containers that hold their values themselves.
+template <typename Set> struct owning_impl : ordered_impl<Set> {
+    static void build(Set &t, const std::vector<int> &vs) {
         for (int v : vs)
             t.insert(v);
     }
-    static void erase(type &t, int v) { t.erase(t.find(v)); }
-    static void destroy(type &t) { t.clear(); }
+    static void erase(Set &t, int v) { t.erase(t.find(v)); }
+    static void destroy(Set &t) { t.clear(); }
+};
+
+struct multiset_impl : owning_impl<std::multiset<int>> {
+    static constexpr const char *name = "multiset";
+    static constexpr unsigned ops = op_all;
 };
 
 // std::multiset loaded from sorted keys at its best: each one hinted at the
@@ -337,15 +341,9 @@ struct rb_multiset_impl
 #endif
 
 #if BST_HAVE_ABSL
-struct btree_impl : ordered_impl<absl::btree_multiset<int>> {
+struct btree_impl : owning_impl<absl::btree_multiset<int>> {
     static constexpr const char *name = "btree";
     static constexpr unsigned ops = op_all;
-    static void build(type &t, const std::vector<int> &vs) {
-        for (int v : vs)
-            t.insert(v);
-    }
-    static void erase(type &t, int v) { t.erase(t.find(v)); }
-    static void destroy(type &t) { t.clear(); }
 };
 #endif
 

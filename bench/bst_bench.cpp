@@ -121,36 +121,39 @@ template <typename Impl> void bm_insert(benchmark::State &state) {
     bm_build<Impl>(state, keys(state.range(0)).insert);
 }
 
-template <typename Impl> void bm_search(benchmark::State &state) {
+// Times `pass` on a container built once, untimed, from the keys `from`;
+// `pass` says whether what it found was right.
+template <typename Impl, typename Pass>
+void on_built(benchmark::State &state, const std::vector<int> keys_t::*from, const char *what,
+              Pass pass) {
     const keys_t &k = keys(state.range(0));
-    const auto &t = built<Impl>(k.insert);
+    const auto &t = built<Impl>(k.*from);
     for (auto _ : state)
-        check(state, find_pass<Impl>(t, k.lookup) == k.hit, "search");
+        check(state, pass(t, k), what);
     set_counters(state);
+}
+
+template <typename Impl> void bm_search(benchmark::State &state) {
+    on_built<Impl>(state, &keys_t::insert, "search", [](const auto &t, const keys_t &k) {
+        return find_pass<Impl>(t, k.lookup) == k.hit;
+    });
 }
 
 template <typename Impl> void bm_miss(benchmark::State &state) {
-    const keys_t &k = keys(state.range(0));
-    const auto &t = built<Impl>(k.insert);
-    for (auto _ : state)
-        check(state, find_pass<Impl>(t, k.absent) == tally{}, "search for absent keys");
-    set_counters(state);
+    on_built<Impl>(
+        state, &keys_t::insert, "search for absent keys",
+        [](const auto &t, const keys_t &k) { return find_pass<Impl>(t, k.absent) == tally{}; });
 }
 
 template <typename Impl> void bm_ceil(benchmark::State &state) {
-    const keys_t &k = keys(state.range(0));
-    const auto &t = built<Impl>(k.insert);
-    for (auto _ : state)
-        check(state, ceil_pass<Impl>(t, k.ceil) == k.ceil_found, "ceil");
-    set_counters(state);
+    on_built<Impl>(state, &keys_t::insert, "ceil", [](const auto &t, const keys_t &k) {
+        return ceil_pass<Impl>(t, k.ceil) == k.ceil_found;
+    });
 }
 
 template <typename Impl> void bm_walk(benchmark::State &state) {
-    const keys_t &k = keys(state.range(0));
-    const auto &t = built<Impl>(k.insert);
-    for (auto _ : state)
-        check(state, Impl::walk(t) == k.walk, "walk");
-    set_counters(state);
+    on_built<Impl>(state, &keys_t::insert, "walk",
+                   [](const auto &t, const keys_t &k) { return Impl::walk(t) == k.walk; });
 }
 
 // Times `op` on a container built afresh, untimed, for each iteration.
@@ -203,11 +206,9 @@ template <typename Impl> void bm_build_sorted(benchmark::State &state) {
 }
 
 template <typename Impl> void bm_search_sorted(benchmark::State &state) {
-    const keys_t &k = keys(state.range(0));
-    const auto &t = built<Impl>(k.sorted);
-    for (auto _ : state)
-        check(state, find_pass<Impl>(t, k.lookup) == k.hit, "search");
-    set_counters(state);
+    on_built<Impl>(state, &keys_t::sorted, "search", [](const auto &t, const keys_t &k) {
+        return find_pass<Impl>(t, k.lookup) == k.hit;
+    });
 }
 
 int64_t ops_per_pass() {
