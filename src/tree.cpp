@@ -409,13 +409,13 @@ static node_t *take_first(node_t **a, node_t **b) {
 
 /* Folds the n nodes of the sorted chains `a` and `b` (right links), in the
  * order of their merge, into the complete tree and stores its root in
- * *root, in one pass down the chains. The nodes above the deepest level form a perfect tree of p
- * = 2^h - 1 nodes; numbered 1 to p in in-order, node j stands at height
- * ctz(j) above that tree's bottom, its left child is the latest node met one
- * level lower, and it is the right child of the latest node one level
- * higher when bit ctz(j) + 1 of j is set. The d = n - p nodes of the deepest
- * level come first in in-order, each before the perfect tree's node it
- * hangs on (left of an odd j) or after it (right of an odd j):
+ * *root, in one pass down the chains. The nodes above the deepest level
+ * form a perfect tree of p = 2^h - 1 nodes; numbered 1 to p in in-order,
+ * node j stands at height ctz(j) above that tree's bottom, its left child is
+ * the latest node met one level lower, and it is the right child of the
+ * latest node one level higher when bit ctz(j) + 1 of j is set. The d = n - p
+ * nodes of the deepest level come first in in-order, each before the perfect
+ * tree's node it hangs on (left of an odd j) or after it (right of an odd j):
  *
  *     in-order:  leaf 1, j 1, leaf 2, j 2, leaf 3, j 3, ... j p
  */
@@ -469,12 +469,8 @@ node_t *bst_balance(node_t *tree) {
 /* Merges the sorted chains `a` and `b` (right links) into one, hung at
  * *link; of equal values, those of `a` come first. */
 static void merge(node_t **link, node_t *a, node_t *b) {
-    while (a != nullptr && b != nullptr) {
-        node_t **from = b->val < a->val ? &b : &a;
-        *link = *from;
-        link = &(*from)->right;
-        *from = *link;
-    }
+    for (; a != nullptr && b != nullptr; link = &(*link)->right)
+        *link = take_first(&a, &b);
     *link = a != nullptr ? a : b;
 }
 
@@ -555,6 +551,9 @@ bool bst_insert_all(node_t **tree, const int *vals, size_t n) {
     node_t *added = nullptr;
     if (!new_chain(&added, vals, n))
         return false;
+    /* The values tell in one scan of the array whether the chain needs
+     * sorting at all, where a pass along the nodes could miss the cache at
+     * each one. */
     size_t sorted = 1;
     while (sorted < n && vals[sorted - 1] <= vals[sorted])
         sorted++;
