@@ -118,26 +118,12 @@ TEST(Balance, KeepsTheSequenceOfAMirroredTree) {
     EXPECT_EQ(records(t.root), before);
 }
 
-// Hand-linked, since inserting a million sorted values one by one costs a
-// walk down the chain each; a quadratic rebalancing would not finish in the
-// test's time limit either.
-node_t *linked_chain(int n) {
-    node_t *root = nullptr;
-    node_t **link = &root;
-    for (int i = 0; i < n; i++) {
-        *link = static_cast<node_t *>(std::malloc(sizeof(node_t)));
-        if (*link == nullptr)
-            std::abort();
-        **link = node_t{i, nullptr, nullptr};
-        link = &(*link)->right;
-    }
-    return root;
-}
+// A quadratic rebalancing would not finish in the test's time limit.
 
 TEST(Balance, TakesLinearTimeOnAMillionLevelChain) {
     const int n = 1000000;
     owned_tree t;
-    t.root = linked_chain(n);
+    t.root = chain_of(up_to(n), true);
     t.root = bst_balance(t.root);
     EXPECT_EQ(height(t.root), 20);
     EXPECT_EQ(bst_size(t.root), size_t(n));
@@ -147,7 +133,7 @@ TEST(Balance, TakesLinearTimeOnAMillionLevelChain) {
     for (int i = 0; i < n; i++)
         sorted[size_t(i)] = n + i;
     owned_tree chain;
-    chain.root = linked_chain(n);
+    chain.root = chain_of(up_to(n), true);
     ASSERT_TRUE(bst_insert_all(&chain.root, sorted.data(), sorted.size()));
     EXPECT_EQ(height(chain.root), 21);
     EXPECT_EQ(bst_size(chain.root), 2 * size_t(n));

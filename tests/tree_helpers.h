@@ -88,6 +88,29 @@ template <typename F> std::string stdout_of(F f, std::size_t limit = 1 << 20) {
     return out;
 }
 
+// A node holding `v` with no children. It comes from malloc, as the
+// library's nodes do, so bst_destroy frees it.
+inline node_t *new_leaf(int v) {
+    auto *node = static_cast<node_t *>(std::malloc(sizeof(node_t)));
+    if (node == nullptr)
+        std::abort();
+    *node = node_t{v, nullptr, nullptr};
+    return node;
+}
+
+// Nodes holding `vals`, each linked as the right child (or the left) of the
+// one before: a chain built by hand, since inserting into a chain costs a
+// walk down all of it.
+inline node_t *chain_of(const std::vector<int> &vals, bool right) {
+    node_t *root = nullptr;
+    node_t **link = &root;
+    for (int v : vals) {
+        *link = new_leaf(v);
+        link = right ? &(*link)->right : &(*link)->left;
+    }
+    return root;
+}
+
 // A tree's shape in one line: "." for no node, the value alone for a leaf,
 // otherwise "(left value right)". The tree 8 with children 3 and 10 is
 // "(3 8 10)"; 1 with the right child 2 is "(. 1 2)".
@@ -101,8 +124,7 @@ inline std::string shape(const node_t *tree) {
 }
 
 // Builds the tree that `shape` would print as `text`, node by node, without
-// insertion, so that trees out of order can be made. The nodes come from
-// malloc, as the library's do, so bst_destroy frees them.
+// insertion, so that trees out of order can be made.
 inline node_t *from_shape(const char *&text) {
     while (*text == ' ')
         ++text;
@@ -114,11 +136,7 @@ inline node_t *from_shape(const char *&text) {
         char *end = nullptr;
         const long v = std::strtol(text, &end, 10);
         text = end;
-        auto *node = static_cast<node_t *>(std::malloc(sizeof(node_t)));
-        if (node == nullptr)
-            std::abort();
-        *node = node_t{static_cast<int>(v), nullptr, nullptr};
-        return node;
+        return new_leaf(static_cast<int>(v));
     }
     ++text;
     node_t *left = from_shape(text);

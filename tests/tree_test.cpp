@@ -521,17 +521,17 @@ INSTANTIATE_TEST_SUITE_P(
 // out of order, which a walk that went on down the chain would visit.
 TEST(WalkRange, StopsGoingDownPastTheRange) {
     const int n = 1000000;
-    owned_tree up;
-    owned_tree down;
-    node_t **up_link = &up.root;
-    node_t **down_link = &down.root;
+    std::vector<int> ascending;
+    std::vector<int> descending;
     for (int i = 0; i < n; i++) {
         const bool last = i == n - 1;
-        *up_link = from_shape(std::to_string(last ? 1 : i));
-        *down_link = from_shape(std::to_string(last ? n - 2 : n - 1 - i));
-        up_link = &(*up_link)->right;
-        down_link = &(*down_link)->left;
+        ascending.push_back(last ? 1 : i);
+        descending.push_back(last ? n - 2 : n - 1 - i);
     }
+    owned_tree up;
+    owned_tree down;
+    up.root = chain_of(ascending, true);
+    down.root = chain_of(descending, false);
     visits v{never, {}};
     EXPECT_TRUE(bst_walk_range(up.root, 0, 2, record, &v));
     EXPECT_EQ(values_of(v.seen), (std::vector<int>{0, 1, 2}));
