@@ -27,6 +27,7 @@
 // (picked by the byte after), and bst_is_bst must then agree with a plain
 // check of the order. The value stays only while the tree is still in
 // order, which every other operation expects.
+#include "../tests/complete_tree.h"
 #include <bst/tree.h>
 
 #include <algorithm>
@@ -123,16 +124,11 @@ void m_inorder(mnode *t, std::vector<mnode *> &out) {
     m_inorder(t->right, out);
 }
 
-// The complete tree over recs[first, first + n): of n nodes, a perfect tree
-// of p = 2^k - 1 above the deepest level, and the rest filling it from the
-// left.
+// The complete tree over recs[first, first + n).
 mnode *m_complete(const std::vector<mnode *> &recs, size_t first, size_t n) {
     if (n == 0)
         return nullptr;
-    size_t p = 1;
-    while (2 * p + 1 <= n)
-        p = 2 * p + 1;
-    const size_t left = (p - 1) / 2 + std::min(n - p, (p + 1) / 2);
+    const size_t left = complete_left_size(n);
     mnode *root = recs[first + left];
     root->left = m_complete(recs, first, left);
     root->right = m_complete(recs, first + left + 1, n - left - 1);

@@ -1,6 +1,7 @@
 // Random sequences of operations on the tree and on std::multiset side by
 // side; the seed in the trace replays a failure.
 #include "alloc_hooks.h"
+#include "complete_tree.h"
 #include "tree_helpers.h"
 #include <bst/tree.h>
 
@@ -59,17 +60,12 @@ void check_walks(const node_t *tree, const std::multiset<int> &model, size_t lim
 }
 
 // Whether `tree` is the complete tree that balancing promises over the
-// records recs[first, first + n), in that order: of n nodes, the perfect
-// tree of p = 2^k - 1 above the deepest level, the rest filling it from the
-// left.
+// records recs[first, first + n), in that order.
 bool complete_over(const node_t *tree, const std::vector<const node_t *> &recs, size_t first,
                    size_t n) {
     if (n == 0)
         return tree == nullptr;
-    size_t p = 1;
-    while (2 * p + 1 <= n)
-        p = 2 * p + 1;
-    const size_t left = (p - 1) / 2 + std::min(n - p, (p + 1) / 2);
+    const size_t left = complete_left_size(n);
     return tree != nullptr && tree == recs[first + left] &&
            complete_over(tree->left, recs, first, left) &&
            complete_over(tree->right, recs, first + left + 1, n - left - 1);
