@@ -126,20 +126,14 @@ enum op_bits : unsigned {
 };
 constexpr unsigned op_all = 63;
 
-template <typename Impl> tally find_pass(const typename Impl::type &t, const std::vector<int> &vs) {
+// What `lookup`, Impl::find or Impl::ceil, found for each of `vs`. It is a
+// template argument, so that each pass calls it directly.
+template <typename Impl, bool (*lookup)(const typename Impl::type &, int, int &)>
+tally lookup_pass(const typename Impl::type &t, const std::vector<int> &vs) {
     tally r;
     int out = 0;
     for (int v : vs)
-        if (Impl::find(t, v, out))
-            r.add(out);
-    return r;
-}
-
-template <typename Impl> tally ceil_pass(const typename Impl::type &t, const std::vector<int> &vs) {
-    tally r;
-    int out = 0;
-    for (int v : vs)
-        if (Impl::ceil(t, v, out))
+        if (lookup(t, v, out))
             r.add(out);
     return r;
 }

@@ -135,19 +135,20 @@ void on_built(benchmark::State &state, const std::vector<int> keys_t::*from, con
 
 template <typename Impl> void bm_search(benchmark::State &state) {
     on_built<Impl>(state, &keys_t::insert, "search", [](const auto &t, const keys_t &k) {
-        return find_pass<Impl>(t, k.lookup) == k.hit;
+        return lookup_pass<Impl, Impl::find>(t, k.lookup) == k.hit;
     });
 }
 
 template <typename Impl> void bm_miss(benchmark::State &state) {
-    on_built<Impl>(
-        state, &keys_t::insert, "search for absent keys",
-        [](const auto &t, const keys_t &k) { return find_pass<Impl>(t, k.absent) == tally{}; });
+    on_built<Impl>(state, &keys_t::insert, "search for absent keys",
+                   [](const auto &t, const keys_t &k) {
+                       return lookup_pass<Impl, Impl::find>(t, k.absent) == tally{};
+                   });
 }
 
 template <typename Impl> void bm_ceil(benchmark::State &state) {
     on_built<Impl>(state, &keys_t::insert, "ceil", [](const auto &t, const keys_t &k) {
-        return ceil_pass<Impl>(t, k.ceil) == k.ceil_found;
+        return lookup_pass<Impl, Impl::ceil>(t, k.ceil) == k.ceil_found;
     });
 }
 
@@ -207,7 +208,7 @@ template <typename Impl> void bm_build_sorted(benchmark::State &state) {
 
 template <typename Impl> void bm_search_sorted(benchmark::State &state) {
     on_built<Impl>(state, &keys_t::sorted, "search", [](const auto &t, const keys_t &k) {
-        return find_pass<Impl>(t, k.lookup) == k.hit;
+        return lookup_pass<Impl, Impl::find>(t, k.lookup) == k.hit;
     });
 }
 

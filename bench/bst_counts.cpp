@@ -126,17 +126,17 @@ template <typename Impl> void passes(int64_t n) {
     const long depth = depth_sum(t);
     if constexpr ((Impl::ops & op_search) != 0) {
         CALLGRIND_ZERO_STATS;
-        const tally hit = find_pass<Impl>(t, k.lookup);
+        const tally hit = lookup_pass<Impl, Impl::find>(t, k.lookup);
         CALLGRIND_DUMP_STATS_AT("search");
         check(hit == k.hit, "search");
         CALLGRIND_ZERO_STATS;
-        const tally miss = find_pass<Impl>(t, k.absent);
+        const tally miss = lookup_pass<Impl, Impl::find>(t, k.absent);
         CALLGRIND_DUMP_STATS_AT("miss");
         check(miss == tally{}, "search for absent keys");
     }
     if constexpr ((Impl::ops & op_ceil) != 0) {
         CALLGRIND_ZERO_STATS;
-        const tally found = ceil_pass<Impl>(t, k.ceil);
+        const tally found = lookup_pass<Impl, Impl::ceil>(t, k.ceil);
         CALLGRIND_DUMP_STATS_AT("ceil");
         check(found == k.ceil_found, "ceil");
     }
@@ -165,7 +165,7 @@ template <typename Impl> void sorted_passes(int64_t n) {
     CALLGRIND_DUMP_STATS_AT("build-sorted");
     const long depth = depth_sum(t);
     CALLGRIND_ZERO_STATS;
-    const tally hit = find_pass<Impl>(t, k.lookup);
+    const tally hit = lookup_pass<Impl, Impl::find>(t, k.lookup);
     CALLGRIND_DUMP_STATS_AT("search-sorted");
     check(hit == k.hit, "search");
     Impl::destroy(t);
