@@ -8,10 +8,11 @@
 // bit 0, makes the stream unbuffered, where what the reader took from it is
 // exactly what it consumed; bit 1 makes reading the byte at the offset in
 // bytes 2 and 3 (little-endian) fail. The rest is the stream.
-#include "../tests/byte_stream.h"
-#include "../tests/shown_copy.h"
+#include "byte_stream.h"
+#include "fuzz_check.h"
 #include "input.h"
 #include "input_model.h"
+#include "shown_copy.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -21,13 +22,6 @@
 #include <vector>
 
 namespace {
-
-[[noreturn]] void fail(int line, const char *what) {
-    std::fprintf(stderr, "fuzz_input.cpp:%d: check failed: %s\n", line, what);
-    std::abort();
-}
-
-#define check(ok) ((ok) ? (void)0 : fail(__LINE__, #ok))
 
 const size_t sizes[] = {0, 4, 5, 6, 7, 9, 16, 64, 65, 300};
 

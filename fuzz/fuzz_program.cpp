@@ -14,11 +14,13 @@
 //                  in bytes 4 and 5;
 //           bits 4 and 5: standard output is fully buffered (0 or 3), by
 //                  line (1) or not at all (2).
-#include "../tests/alloc_hooks.h"
-#include "../tests/byte_stream.h"
-#include "../tests/shown_copy.h"
+#include "alloc_hooks.h"
+#include "byte_stream.h"
+#include "expected.h"
+#include "fuzz_check.h"
 #include "input_model.h"
 #include "program.h"
+#include "shown_copy.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -29,13 +31,6 @@
 #include <vector>
 
 namespace {
-
-[[noreturn]] void fail(int line, const char *what) {
-    std::fprintf(stderr, "fuzz_program.cpp:%d: check failed: %s\n", line, what);
-    std::abort();
-}
-
-#define check(ok) ((ok) ? (void)0 : fail(__LINE__, #ok))
 
 // An output stream that keeps what is written to it, up to `fail_at`
 // bytes; writing more fails with ENOSPC, as on a full disk.
@@ -99,12 +94,7 @@ outcome expected_run(const byte_stream &s, int fail_alloc, size_t write_fails_at
         return {1, "", err, nodes, m.at};
 
     std::sort(values.begin(), values.end());
-    std::string out = "ordre croissant:\n";
-    for (int v : values)
-        out += std::to_string(v) + "\n";
-    out += "\nordre decroissant:\n";
-    for (auto v = values.rbegin(); v != values.rend(); ++v)
-        out += std::to_string(*v) + "\n";
+    const std::string out = expected_listings(values);
     if (write_fails_at < out.size())
         return {1, out.substr(0, write_fails_at),
                 "bst: cannot write standard output: No space left on device\n", nodes, m.at};

@@ -27,7 +27,7 @@
 // (picked by the byte after), and bst_is_bst must then agree with a plain
 // check of the order. The value stays only while the tree is still in
 // order, which every other operation expects.
-#include "../tests/complete_tree.h"
+#include "complete_tree.h"
 #include <bst/tree.h>
 
 #include <algorithm>

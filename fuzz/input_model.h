@@ -3,7 +3,7 @@
 // the pieces of the copy of a bad token, and how far the reading went.
 #pragma once
 
-#include "../tests/byte_stream.h"
+#include "byte_stream.h"
 #include "input.h"
 
 #include <cstddef>

@@ -29,12 +29,12 @@ cmake --workflow --preset coverage >build/coverage.log 2>&1 || { tail -n 40 buil
 llvm=$(dirname "$(readlink -f "$(command -v clang++)")") # the llvm tools of that clang
 "$llvm/llvm-profdata" merge -sparse build/coverage/profiles/*.profraw -o build/coverage/all.profdata
 # The binaries that hold the code of src/: the program and the unit tests.
-"$llvm/llvm-cov" report build/coverage/bst -object build/coverage/tests/bst_tree_test \
-  -object build/coverage/tests/bst_input_test -instr-profile=build/coverage/all.profdata \
+"$llvm/llvm-cov" report build/coverage/bst -object build/coverage/tests/unit/bst_tree_test \
+  -object build/coverage/tests/unit/bst_input_test -instr-profile=build/coverage/all.profdata \
   -show-region-summary=false "$PWD"/src/*.cpp "$PWD"/src/*.h
 
 section "build and install matrix"
-bash tests/matrix.sh
+bash tests/install/matrix.sh
 
 section "fuzzing, ${fuzz_seconds} s per target"
 cmake --preset fuzz >/dev/null

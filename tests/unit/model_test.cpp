@@ -2,6 +2,7 @@
 // side; the seed in the trace replays a failure.
 #include "alloc_hooks.h"
 #include "complete_tree.h"
+#include "expected.h"
 #include "tree_helpers.h"
 #include <bst/tree.h>
 
@@ -92,11 +93,7 @@ void balance_or_insert_all(owned_tree &t, std::multiset<int> &model, std::mt1993
         std::vector<const node_t *> added;
         for (size_t i = 0; i < batch.size(); i++)
             added.push_back(static_cast<const node_t *>(scope.stats().made[i]));
-        const auto by_val = [](const node_t *a, const node_t *b) { return a->val < b->val; };
-        std::stable_sort(added.begin(), added.end(), by_val);
-        expected.clear();
-        std::merge(before.begin(), before.end(), added.begin(), added.end(),
-                   std::back_inserter(expected), by_val);
+        expected = merged_records(before, added, [](const node_t *n) { return n->val; });
         model.insert(batch.begin(), batch.end());
     }
     ASSERT_TRUE(complete_over(t.root, expected, 0, expected.size()));
@@ -191,10 +188,12 @@ TEST_P(Model, AgreesWithMultiset) {
         ASSERT_TRUE(bst_is_bst(t.root));
     }
     check_walks(t.root, model, SIZE_MAX);
-    std::string listing = "ordre croissant:\n";
-    for (int v : model)
-        listing += std::to_string(v) + "\n";
-    EXPECT_EQ(stdout_of([&] { bst_to_array_incr(t.root); }), listing + "\n");
+    const std::string listings = expected_listings({model.begin(), model.end()});
+    EXPECT_EQ(stdout_of([&] {
+                  bst_to_array_incr(t.root);
+                  bst_to_array_decr(t.root);
+              }),
+              listings);
 
     alloc_scope scope;
     bst_destroy(t.root);

@@ -5,6 +5,7 @@
 // Where the allocation shim is built, every run also reports how many node
 // allocations bst made and how many it left unfreed, and a run can make one
 // of them fail.
+#include "expected.h"
 #include <bst/tree.h>
 
 #include <gtest/gtest.h>
@@ -236,24 +237,13 @@ void expect_failure(const run_result &r, const std::string &message) {
     EXPECT_EQ(r.err, message + "\n");
 }
 
-// The program's output for a run whose values, sorted, are `sorted`.
-std::string listings(const std::vector<int> &sorted) {
-    std::string out = "ordre croissant:\n";
-    for (int v : sorted)
-        out += std::to_string(v) + "\n";
-    out += "\nordre decroissant:\n";
-    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
-        out += std::to_string(*it) + "\n";
-    return out;
-}
-
 // Checks a run that must succeed: it ended cleanly with status 0, wrote
 // nothing on standard error and exactly the listings of `sorted`.
 void expect_listings(const run_result &r, const std::vector<int> &sorted) {
     expect_clean(r);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, listings(sorted));
+    EXPECT_EQ(r.out, expected_listings(sorted));
 }
 
 std::vector<int> one_to(int n) {

@@ -1,3 +1,5 @@
+// Every allocation the library makes, counted, and each one made to fail in
+// turn: what a failed insertion leaves, and that every node is freed.
 #include "alloc_hooks.h"
 #include "tree_helpers.h"
 #include <bst/tree.h>

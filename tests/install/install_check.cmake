@@ -1,8 +1,8 @@
 # Installs the build in BUILD_DIR (configuration CONFIG) into a scratch prefix
 # under WORK_DIR, runs the installed bst with an empty environment, then
-# builds and runs consumers against the prefix: the ones of tests/consumer/
+# builds and runs consumers against the prefix: the ones of tests/install/consumer/
 # in C and in C++ through find_package(), the C-only project of
-# tests/c_consumer/ through find_package(), the C and C++ consumers through
+# tests/install/c_consumer/ through find_package(), the C and C++ consumers through
 # a plain `pkg-config --cflags --libs bst`, and the C one through Meson's
 # dependency('bst') when Meson is installed.
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D CONFIG=Release -P install_check.cmake
@@ -12,7 +12,7 @@
 load_cache(${BUILD_DIR} READ_WITH_PREFIX "" CMAKE_GENERATOR CMAKE_C_COMPILER CMAKE_CXX_COMPILER
            CMAKE_INSTALL_LIBDIR bst_SOURCE_DIR)
 get_filename_component(cmake_bin ${CMAKE_COMMAND} DIRECTORY)
-set(tests ${bst_SOURCE_DIR}/tests)
+set(tests ${bst_SOURCE_DIR}/tests/install)
 file(REMOVE_RECURSE ${WORK_DIR})
 if(DEFINED PREFIX)
   set(prefix ${PREFIX})

@@ -28,7 +28,7 @@ configure() { cmake -S . -G Ninja --log-level=WARNING "$@" >/dev/null; }
 quiet_build() { cmake --build "$@" >/dev/null; }
 install_check() { # BUILD_DIR NAME [SYSROOT]
   cmake -D BUILD_DIR="$1" -D WORK_DIR="$out/check-$2" -D CONFIG=Release \
-    ${3:+-D SYSROOT="$3" -D PREFIX="$3/usr"} -P tests/install_check.cmake >"$out/check-$2.log" 2>&1 ||
+    ${3:+-D SYSROOT="$3" -D PREFIX="$3/usr"} -P tests/install/install_check.cmake >"$out/check-$2.log" 2>&1 ||
     { tail -n 30 "$out/check-$2.log"; fail "$2: installed copy or consumers failed"; }
   echo "$2: installed bst and the consumers work: C and C++ through find_package and" \
     "pkg-config, a C-only project, $(grep -q 'meson not found' "$out/check-$2.log" && echo "no Meson" || echo Meson)"
@@ -137,7 +137,7 @@ for choice in "static" "shared -D BUILD_SHARED_LIBS=ON" "static -D BST_SHARED_LI
               "shared -D BST_SHARED_LIBS=ON"; do
   read -r want options <<<"$choice"
   rm -rf "$both-consumer"
-  cmake -S tests/c_consumer -B "$both-consumer" -G Ninja -D CMAKE_PREFIX_PATH="$both" $options >/dev/null
+  cmake -S tests/install/c_consumer -B "$both-consumer" -G Ninja -D CMAKE_PREFIX_PATH="$both" $options >/dev/null
   quiet_build "$both-consumer"
   got=static
   readelf -d "$both-consumer/own_names" | grep -q 'NEEDED.*libbsttree\.so' && got=shared
@@ -149,7 +149,7 @@ echo "find_package(bst) takes the static library by default, the shared one with
 
 section "add_subdirectory under a C project"
 parent="$out/parent"
-cmake -S tests/subproject -B "$parent" -G Ninja -D BST_SOURCE_DIR="$PWD" >/dev/null
+cmake -S tests/install/subproject -B "$parent" -G Ninja -D BST_SOURCE_DIR="$PWD" >/dev/null
 cmake --build "$parent"
 "$parent/app"
 built=$(cd "$parent" && find . -type f \( -name '*.a' -o -name '*.so*' -o -perm -u+x \) \

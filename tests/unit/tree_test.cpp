@@ -1,3 +1,7 @@
+// Each operation on small trees built for the case: the shapes insertion
+// builds, the exact bytes of the listings, the probe and the drawing, which
+// record a lookup or a deletion takes among equal values, and the
+// preconditions that are checked in every build.
 #include "tree_helpers.h"
 #include <bst/tree.h>
 

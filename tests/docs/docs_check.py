@@ -1,20 +1,23 @@
 #!/usr/bin/env python3
-"""Checks that README.md says what is true.
+"""Checks that README.md and every Markdown file of docs/ say what is true.
 
-    readme_check.py README.md PROGRAM_DIR EXAMPLES_DIR
+    docs_check.py ROOT PROGRAM_DIR EXAMPLES_DIR
 
+ROOT is the repository's folder, which holds README.md and docs/.
 - In a ```console block, every line starting with "$ " is a command; it runs
-  with sh in the README's folder, as the README shows it after its set-up
-  command, except that the programs of the set-up's build folder,
+  with sh in ROOT, as the README shows it after its set-up command, except
+  that the programs of the set-up's build folder,
   build/release/ and build/release/examples/, are taken from PROGRAM_DIR and
   EXAMPLES_DIR. What it writes on standard output and standard error together
   must be exactly the lines that follow it, up to the next command or the
   end of the block.
 - A code block right after a line "<!-- file: PATH -->" must appear, byte for
-  byte, in that file (relative to the README's folder), which the build
-  compiles or the tests run.
+  byte, in that file (relative to ROOT), which the build compiles or the
+  tests run.
 - Every c, cpp or cmake block must carry such a line, so that no snippet
   goes unbuilt.
+- Every relative link, [text](path) or [text](path#anchor), names a file or
+  folder that exists, relative to the file that links to it.
 """
 import os
 import re
@@ -104,15 +107,27 @@ def check_console(body, root, dirs, where):
     return failures
 
 
-def main():
-    readme, dirs = sys.argv[1], [os.path.abspath(d) for d in sys.argv[2:4]]
-    root = os.path.dirname(os.path.abspath(readme))
-    with open(readme, encoding="utf-8") as f:
-        text = f.read()
+def check_links(text, folder, name):
     failures = []
+    for m in re.finditer(r"\]\(([^)\s]+)\)", text):
+        target = m.group(1).split("#")[0]
+        if not target or re.match(r"^\w+:", target):
+            continue
+        if not os.path.exists(os.path.join(folder, target)):
+            line = text.count("\n", 0, m.start()) + 1
+            failures.append(f"{name}:{line}: links to {target}, which does not exist")
+    return failures
+
+
+def check_file(path, root, dirs):
+    """(blocks checked, failures) of one Markdown file."""
+    name = os.path.relpath(path, root)
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    failures = check_links(text, os.path.dirname(path), name)
     checked = 0
     for lang, body, marker, line in blocks(text):
-        where = f"README.md:{line}"
+        where = f"{name}:{line}"
         if marker is not None:
             with open(os.path.join(root, marker), encoding="utf-8") as f:
                 if body not in f.read():
@@ -123,9 +138,24 @@ def main():
         if lang == "console":
             failures += check_console(body, root, dirs, where)
             checked += 1
+    return checked, failures
+
+
+def main():
+    root = os.path.abspath(sys.argv[1])
+    dirs = [os.path.abspath(d) for d in sys.argv[2:4]]
+    docs = os.path.join(root, "docs")
+    files = [os.path.join(root, "README.md")] + sorted(
+        os.path.join(docs, f) for f in os.listdir(docs) if f.endswith(".md"))
+    failures = []
+    checked = 0
+    for path in files:
+        n, f = check_file(path, root, dirs)
+        checked += n
+        failures += f
     for f in failures:
         print(f, file=sys.stderr)
-    print(f"{checked} blocks checked, {len(failures)} failures")
+    print(f"{len(files)} files, {checked} blocks checked, {len(failures)} failures")
     return 1 if failures else 0
 
 

@@ -1,6 +1,7 @@
 // Rebalancing in place and bulk insertion: exact shapes, the records kept,
 // their in-order sequence, and what a failed allocation leaves.
 #include "alloc_hooks.h"
+#include "expected.h"
 #include "tree_helpers.h"
 #include <bst/tree.h>
 
@@ -154,16 +155,10 @@ void PrintTo(const insert_all_case &c, std::ostream *os) {
 
 class InsertAll : public testing::TestWithParam<insert_all_case> {};
 
-// The in-order records the documented rule gives: a stable merge of the
-// stored ones with the new ones, sorted stably in the order of the batch.
+// The in-order records the documented rule gives.
 std::vector<const node_t *> merged(const std::vector<const node_t *> &stored,
-                                   std::vector<const node_t *> added) {
-    const auto by_val = [](const node_t *a, const node_t *b) { return a->val < b->val; };
-    std::stable_sort(added.begin(), added.end(), by_val);
-    std::vector<const node_t *> out;
-    std::merge(stored.begin(), stored.end(), added.begin(), added.end(), std::back_inserter(out),
-               by_val);
-    return out;
+                                   const std::vector<const node_t *> &added) {
+    return merged_records(stored, added, [](const node_t *n) { return n->val; });
 }
 
 TEST_P(InsertAll, MergesTheBatchAndBalances) {

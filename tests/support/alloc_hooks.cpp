@@ -1,3 +1,5 @@
+// The allocation hooks of alloc_hooks.h: they count the calls that reach
+// them and fail the one a test asks for.
 #include "alloc_hooks.h"
 
 #include <cstddef>
