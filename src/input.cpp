@@ -1,8 +1,8 @@
 #include "input.h"
 
-#include <cassert>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 /* Builds the printable copy of a token in `buf`. Pieces (a byte, or its
@@ -41,10 +41,18 @@ static void show_byte(shown_t *shown, int c) {
     shown->buf[shown->len] = '\0';
 }
 
+/* Stops the program on a broken precondition, in every build: one line on
+ * standard error naming read_int and the condition, then abort(). */
+[[noreturn]] static void precondition_failed(const char *condition) {
+    std::fprintf(stderr, "read_int: precondition failed: %s\n", condition);
+    std::abort();
+}
+
 static bool is_space(int c) { return c != EOF && std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 read_status read_int(std::FILE *in, int *val, char *token, std::size_t token_size) {
-    assert(token_size == 0 || (token != nullptr && token_size >= 4));
+    if (token_size != 0 && (token == nullptr || token_size < 4))
+        precondition_failed("token_size == 0 || (token != nullptr && token_size >= 4)");
     shown_t shown = {token, token_size, 0, 0, false};
     if (token_size > 0)
         token[0] = '\0';
@@ -80,6 +88,9 @@ read_status read_int(std::FILE *in, int *val, char *token, std::size_t token_siz
         return READ_INVALID;
     if (magnitude > (negative ? limit : limit - 1))
         return READ_RANGE;
-    *val = negative ? -static_cast<int>(magnitude - 1) - 1 : static_cast<int>(magnitude);
+    if (magnitude == limit)
+        *val = INT_MIN;
+    else
+        *val = negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude);
     return READ_OK;
 }

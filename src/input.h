@@ -31,7 +31,10 @@ enum read_status {
  * ASCII, '\\' and '"' are written as \xHH. A copy that fits in `token_size`
  * bytes is written whole; one that does not is cut after the last byte or
  * escape that leaves room for "...", which ends it. `token` may be null when
- * `token_size` is 0; otherwise `token_size` must be at least 4 (asserted). */
+ * `token_size` is 0; otherwise `token` must not be null and `token_size` must
+ * be at least 4. That precondition is checked in every build: a call that
+ * breaks it writes one line on standard error, naming read_int and the
+ * condition, and aborts the program. */
 read_status read_int(std::FILE *in, int *val, char *token, std::size_t token_size);
 
 #endif /* BST_INPUT_H */

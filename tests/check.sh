@@ -7,7 +7,8 @@
 #      of src/
 #   5. every way to configure, install and consume the project (matrix.sh)
 #   6. the libFuzzer targets, FUZZ_SECONDS each (default 60)
-#   7. formatting (clang-format) and lint (clang-tidy on src/)
+#   7. formatting (clang-format) and lint (clang-tidy on src/, on the compile
+#      commands of the Debug and the Release build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz_seconds=${FUZZ_SECONDS:-60}
@@ -60,7 +61,11 @@ clang-format --dry-run --Werror "${sources[@]}"
 echo "${#sources[@]} files formatted"
 
 section "lint"
-clang-tidy -p build/test --quiet src/*.cpp
-echo "clang-tidy: no warnings on src/"
+# On the compile commands of a Debug and of a Release build: the analyzer's
+# findings differ with NDEBUG, which is all the build types differ in here.
+for build in test memcheck; do
+  printf '%s\n' src/*.cpp | xargs -P "$(nproc)" -n 1 clang-tidy -p "build/$build" --quiet
+done
+echo "clang-tidy: no warnings on src/, Debug and Release"
 
 printf '\nAll checks passed.\n'

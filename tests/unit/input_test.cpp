@@ -252,14 +252,15 @@ INSTANTIATE_TEST_SUITE_P(
                     error_case{"-", 1, {READ_ERROR}}, error_case{"12 ", 3, {READ_OK, READ_ERROR}},
                     error_case{"12 34", 4, {READ_OK, READ_ERROR}}));
 
-#ifndef NDEBUG
-TEST(ReadIntDeathTest, AssertsABufferOfAtLeastFourBytes) {
+// Checked in every build, as the library's preconditions are.
+TEST(ReadIntDeathTest, ChecksItsBufferInEveryBuild) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     source in("abc");
     int val = 0;
     char shown[3];
-    EXPECT_DEATH(read_int(in.file, &val, shown, sizeof shown), "token_size >= 4");
+    EXPECT_DEATH(read_int(in.file, &val, shown, sizeof shown),
+                 "^read_int: precondition failed: .*token_size >= 4");
+    EXPECT_DEATH(read_int(in.file, &val, nullptr, 4), "^read_int: precondition failed");
 }
-#endif
 
 } // namespace
