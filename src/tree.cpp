@@ -566,17 +566,18 @@ bool bst_insert_all(node_t **tree, const int *vals, size_t n) {
 
 /* ---- Drawing ------------------------------------------------------------- */
 
-static void draw(const node_t *tree, int depth) {
+static void print_tree(const node_t *tree, int depth) {
     if (tree == nullptr)
         return;
-    draw(tree->left, depth + 1);
+    const int below = depth < INT_MAX ? depth + 1 : INT_MAX;
+    print_tree(tree->left, below);
     for (int i = 0; i < depth; i++)
         std::printf("-------");
     std::printf(" %d \n\n", tree->val);
-    draw(tree->right, depth + 1);
+    print_tree(tree->right, below);
 }
 
-void bst_print(const node_t *tree, int depth) { draw(tree, depth); }
+void bst_print(const node_t *tree, int depth) { print_tree(tree, depth); }
 
 /* ---- Short names --------------------------------------------------------- */
 

@@ -288,8 +288,9 @@ BST_API bool bst_insert_all(node_t **tree, const int *vals, size_t n);
 /* Draws `tree` on standard output turned a quarter turn: one node per
  * in-order line, each written as `depth` groups of "-------" (none when
  * `depth` <= 0) followed by " %d \n\n", so an empty line follows every node.
- * Children are drawn at depth + 1; pass 0 for the root. The empty tree
- * writes nothing. Write errors are not looked at. */
+ * Children are drawn one group deeper than their parent, up to INT_MAX
+ * groups: from there on a child is drawn at its parent's depth. Pass 0 for
+ * the root. The empty tree writes nothing. Write errors are not looked at. */
 BST_API void bst_print(const node_t *tree, int depth);
 
 /* ---- Short names --------------------------------------------------------- */
