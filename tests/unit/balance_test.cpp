@@ -200,7 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
                     insert_all_case{ascending_chain(5), {3, 3}, "((1 2 3) 3 (3 4 5))"},
                     // Equal values on both sides of stored equal values.
                     insert_all_case{"((5 5 .) 5 (5 6 .))", {5, 6, 4}, "(((4 5 .) 5 5) 5 (5 6 6))"},
-                    insert_all_case{"0", {INT_MAX, INT_MIN}, "(-2147483648 0 2147483647)"}));
+                    insert_all_case{"0", {INT_MAX, INT_MIN}, "(-2147483648 0 2147483647)"},
+                    // Equal neighbours before, inside and after a decreasing
+                    // run, and equal values where two sorted runs end.
+                    insert_all_case{".", {7, 5, 5, 3}, "((3 5 .) 5 7)"},
+                    insert_all_case{".", {2, 2, 1, 1}, "((1 1 .) 2 2)"},
+                    insert_all_case{".", {1, 4, 2, 4, 0}, "((0 1 2) 4 4)"},
+                    insert_all_case{".", {3, 5, 5, 1, 5}, "((1 3 5) 5 5)"},
+                    insert_all_case{"(3 5 7)", {5, 5, 4}, "((3 4 5) 5 (5 7 .))"}));
 
 TEST(InsertAll, AFailedAllocationLeavesTheTreeAsItWas) {
     const std::vector<int> batch = {9, 2, 7, 2, 11};

@@ -271,17 +271,22 @@ const char *const wide = "((1 3 6) 8 (. 10 (13 14 .)))";
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, Bounds,
-    testing::Values(bound_case{".", 0, {}, {}}, bound_case{wide, 7, 8, 6},
-                    bound_case{wide, 8, 8, 8}, bound_case{wide, 11, 13, 10},
-                    bound_case{wide, 0, 1, {}}, bound_case{wide, 15, {}, 14},
-                    bound_case{wide, INT_MIN, 1, {}}, bound_case{wide, INT_MAX, {}, 14},
-                    bound_case{"(-2147483648 0 2147483647)", INT_MIN, INT_MIN, INT_MIN},
-                    bound_case{"(-2147483648 0 2147483647)", INT_MAX, INT_MAX, INT_MAX},
-                    // Equal values below the one nearest the root:
-                    bound_case{"((9 9 .) 9 .)", 5, 9, {}}, bound_case{"((9 9 .) 9 .)", 10, {}, 9},
-                    bound_case{"((5 5 .) 7 .)", 4, 5, {}},
-                    // An equal value on the right, as deletion leaves it:
-                    bound_case{"(. 5 (5 7 .))", 6, 7, 5}, bound_case{"(3 8 (8 9 .))", 7, 8, 3}));
+    testing::Values(
+        bound_case{".", 0, {}, {}}, bound_case{wide, 7, 8, 6}, bound_case{wide, 8, 8, 8},
+        bound_case{wide, 11, 13, 10}, bound_case{wide, 0, 1, {}}, bound_case{wide, 15, {}, 14},
+        bound_case{wide, INT_MIN, 1, {}}, bound_case{wide, INT_MAX, {}, 14},
+        bound_case{"(-2147483648 0 2147483647)", INT_MIN, INT_MIN, INT_MIN},
+        bound_case{"(-2147483648 0 2147483647)", INT_MAX, INT_MAX, INT_MAX},
+        // Equal values below the one nearest the root:
+        bound_case{"((9 9 .) 9 .)", 5, 9, {}}, bound_case{"((9 9 .) 9 .)", 10, {}, 9},
+        bound_case{"((5 5 .) 7 .)", 4, 5, {}},
+        // Equal extremes of int, where no value lies beyond:
+        bound_case{"((-2147483648 -2147483648 .) -2147483648 .)", INT_MIN, INT_MIN, INT_MIN},
+        bound_case{"(. -2147483648 -2147483648)", INT_MIN, INT_MIN, INT_MIN},
+        bound_case{"((2147483647 2147483647 .) 2147483647 .)", INT_MAX, INT_MAX, INT_MAX},
+        bound_case{"(. 2147483647 2147483647)", INT_MAX, INT_MAX, INT_MAX},
+        // An equal value on the right, as deletion leaves it:
+        bound_case{"(. 5 (5 7 .))", 6, 7, 5}, bound_case{"(3 8 (8 9 .))", 7, 8, 3}));
 
 TEST(Extremes, FollowTheOuterLinks) {
     owned_tree t({8, 3, 10, 1, 6, 14, 13});
