@@ -1,20 +1,9 @@
-#include "tree.h"
+/* tree.cpp - the core of the library: a tree's lifetime, insertion, the
+ * lookups, counts and walks, and deletion. */
+#include "tree_internal.h"
 
-#include <cassert>
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
-
-/* The library's own operations call one another only through the file-local
- * helpers below, never through a public name that a program could define
- * itself. */
-
-/* Stops the program on a broken precondition, in every build: one line on
- * standard error naming the operation and the condition, then abort(). */
-[[noreturn]] static void precondition_failed(const char *operation, const char *condition) {
-    std::fprintf(stderr, "%s: precondition failed: %s\n", operation, condition);
-    std::abort();
-}
-#define REQUIRE(operation, cond) ((cond) ? (void)0 : precondition_failed(operation, #cond))
 
 /* ---- Lifetime --------------------------------------------------------- */
 
@@ -22,32 +11,12 @@ node_t *bst_create(void) { return nullptr; }
 
 bool bst_is_empty(const node_t *tree) { return tree == nullptr; }
 
-static node_t *create_node(int val) {
-    auto *node = static_cast<node_t *>(std::malloc(sizeof(node_t)));
-    if (node == nullptr)
-        return nullptr;
-    node->left = nullptr;
-    node->right = nullptr;
-    node->val = val;
-    return node;
-}
-
 /* The link that holds `val`, or the empty link where the descent for it
  * ends: right of a node when `val` is greater, left otherwise. */
 static node_t **find_link(node_t **link, int val) {
     while (*link != nullptr && (*link)->val != val)
         link = val > (*link)->val ? &(*link)->right : &(*link)->left;
     return link;
-}
-
-/* Asks for the memory at `p` to be brought into the cache; a hint that
- * cannot fault, null included. */
-static inline void prefetch(const void *p) {
-#if defined(__GNUC__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
 }
 
 /* Hangs a new node holding `val` on the empty link where the descent for it
@@ -87,63 +56,6 @@ static void destroy(node_t *tree) {
 }
 
 void bst_destroy(node_t *tree) { destroy(tree); }
-
-/* ---- Ordered listings and mirroring ------------------------------------ */
-
-static void print_in_order(const node_t *tree) {
-    if (tree == nullptr)
-        return;
-    print_in_order(tree->left);
-    std::printf("%d\n", tree->val);
-    print_in_order(tree->right);
-}
-
-void bst_incr(const node_t *tree) { print_in_order(tree); }
-
-static void swap_records(node_t *a, node_t *b) {
-    node_t tmp = *a;
-    *a = *b;
-    *b = tmp;
-}
-
-void bst_swap(node_t *a, node_t *b) {
-    REQUIRE("bst_swap", a != nullptr && b != nullptr);
-    swap_records(a, b);
-}
-
-static void mirror(node_t *tree) {
-    if (tree == nullptr)
-        return;
-    if (tree->left != nullptr && tree->right != nullptr) {
-        /* The links stay put and the two child records trade contents:
-         *   left record [a | A1 A2], right record [b | B1 B2]
-         *   -> left record [b | B1 B2], right record [a | A1 A2] */
-        swap_records(tree->right, tree->left);
-    } else {
-        /* At most one child: move it to the other link. */
-        node_t *left = tree->left;
-        tree->left = tree->right;
-        tree->right = left;
-    }
-    mirror(tree->right);
-    mirror(tree->left);
-}
-
-void bst_reverse_tree(node_t *tree) { mirror(tree); }
-
-int *bst_to_array_incr(const node_t *tree) {
-    std::printf("ordre croissant:\n");
-    print_in_order(tree);
-    std::printf("\n");
-    return nullptr;
-}
-
-int *bst_to_array_decr(node_t *tree) {
-    std::printf("ordre decroissant:\n");
-    mirror(tree);
-    print_in_order(tree);
-    return nullptr;
-}
 
 /* ---- Lookup, extremes and validation ----------------------------------- */
 
@@ -185,12 +97,6 @@ node_t *bst_floor(node_t *tree, int val) {
     return tree != nullptr ? tree : best;
 }
 
-static node_t *min_node(node_t *tree) {
-    while (tree->left != nullptr)
-        tree = tree->left;
-    return tree;
-}
-
 node_t *bst_find_min_node(node_t *tree) { return tree == nullptr ? nullptr : min_node(tree); }
 
 int bst_find_min(const node_t *tree) {
@@ -223,28 +129,21 @@ static bool is_bst_within(const node_t *tree, int lo, int hi) {
 
 bool bst_is_bst(const node_t *tree) { return is_bst_within(tree, INT_MIN, INT_MAX); }
 
-node_t *bst_test(node_t *tree) {
-    if (tree == nullptr || tree->left == nullptr)
-        return tree;
-    std::printf("%d\n", tree->val);
-    return min_node(tree->left);
-}
-
 /* ---- Counting and visiting -------------------------------------------- */
 
 /* These walks recurse into one side and loop along the other, so a chain
  * costs a stack frame per level in one direction only. */
-static size_t size_of(const node_t *tree) {
+static size_t size(const node_t *tree) {
     size_t n = 0;
     for (; tree != nullptr; tree = tree->right)
-        n += 1 + size_of(tree->left);
+        n += 1 + size(tree->left);
     return n;
 }
 
-size_t bst_size(const node_t *tree) { return size_of(tree); }
+size_t bst_size(const node_t *tree) { return size(tree); }
 
 /* Only below a node holding `val` can the value stand on both sides. */
-static size_t count_of(const node_t *tree, int val) {
+static size_t count(const node_t *tree, int val) {
     size_t n = 0;
     while (tree != nullptr) {
         if (val < tree->val) {
@@ -252,37 +151,37 @@ static size_t count_of(const node_t *tree, int val) {
         } else if (val > tree->val) {
             tree = tree->right;
         } else {
-            n += 1 + count_of(tree->left, val);
+            n += 1 + count(tree->left, val);
             tree = tree->right;
         }
     }
     return n;
 }
 
-size_t bst_count(const node_t *tree, int val) { return count_of(tree, val); }
+size_t bst_count(const node_t *tree, int val) { return count(tree, val); }
 
 typedef bool (*visit_fn)(const node_t *node, void *ctx);
 
-static bool walk_up(const node_t *tree, visit_fn visit, void *ctx) {
+static bool walk(const node_t *tree, visit_fn visit, void *ctx) {
     for (; tree != nullptr; tree = tree->right)
-        if (!walk_up(tree->left, visit, ctx) || !visit(tree, ctx))
+        if (!walk(tree->left, visit, ctx) || !visit(tree, ctx))
             return false;
     return true;
 }
 
 bool bst_walk(const node_t *tree, bool (*visit)(const node_t *node, void *ctx), void *ctx) {
-    return walk_up(tree, visit, ctx);
+    return walk(tree, visit, ctx);
 }
 
-static bool walk_down(const node_t *tree, visit_fn visit, void *ctx) {
+static bool walk_decr(const node_t *tree, visit_fn visit, void *ctx) {
     for (; tree != nullptr; tree = tree->left)
-        if (!walk_down(tree->right, visit, ctx) || !visit(tree, ctx))
+        if (!walk_decr(tree->right, visit, ctx) || !visit(tree, ctx))
             return false;
     return true;
 }
 
 bool bst_walk_decr(const node_t *tree, bool (*visit)(const node_t *node, void *ctx), void *ctx) {
-    return walk_down(tree, visit, ctx);
+    return walk_decr(tree, visit, ctx);
 }
 
 /* What a range walk carries down, passed as one pointer so that each level
@@ -319,24 +218,14 @@ bool bst_walk_range(const node_t *tree, int lo, int hi,
 
 /* ---- Deletion ------------------------------------------------------------ */
 
-static int children(const node_t *node) {
-    int nb = 0;
-    if (node->left != nullptr)
-        nb++;
-    if (node->right != nullptr)
-        nb++;
-    return nb;
-}
-
-int bst_count_child(const node_t *node) { return node == nullptr ? 0 : children(node); }
-
-/* The link to the first node, going down the left links from `*link`, of
- * the last run of equal values: the smallest value of the subtree, where a
- * search for that value from `*link` would stop. One descent finds both.
+/* The link to the occurrence of the smallest value of the subtree at *link
+ * (not empty) that is nearest its root: going down the left links, the
+ * first node of the last run of equal values, where a search for that value
+ * from *link stops. One descent finds both.
  *
  *     *link -> 9 -> 7 -> 7 -> 7      returns the link to the first 7
  */
-static node_t **min_link(node_t **link) {
+static node_t **nearest_min_link(node_t **link) {
     node_t **first = link;
     for (node_t *node = *link; node->left != nullptr; node = node->left)
         if (node->left->val != node->val)
@@ -346,9 +235,13 @@ static node_t **min_link(node_t **link) {
 
 node_t *bst_delete(node_t *tree, int val) {
     node_t **link = find_link(&tree, val);
+    /* Invariant: *link is null, and nothing is to be removed, or it is the
+     * node to remove, which holds the value that is missing from the tree
+     * in its place: `val` at first, then the successor value that its
+     * ancestor has just taken. Every other node is where it was. */
     while (*link != nullptr) {
         node_t *node = *link;
-        if (children(node) < 2) {
+        if (node->left == nullptr || node->right == nullptr) {
             *link = node->left != nullptr ? node->left : node->right;
             std::free(node);
             break;
@@ -356,245 +249,8 @@ node_t *bst_delete(node_t *tree, int val) {
         /* Two children: the record keeps its place and takes its successor's
          * value; the occurrence of that value nearest the root of the right
          * subtree is then removed in turn. */
-        link = min_link(&node->right);
+        link = nearest_min_link(&node->right);
         node->val = (*link)->val;
     }
     return tree;
 }
-
-/* ---- Balancing and bulk insertion ----------------------------------------- */
-
-/* Both operations lay the records out as a vine, a chain of right links in
- * in-order with every left link null, and fold the vine into a complete tree;
- * bst_insert_all folds the merge of the stored vine and the sorted new nodes.
- * Nothing is allocated and nothing recurses; the fold keeps one pointer per
- * level. */
-
-/* Turns the tree at *root into a vine by rotating every left child up, and
- * returns its number of nodes.
- *
- *       n            l
- *      / \          / \
- *     l   C   ->   A   n
- *    / \              / \
- *   A   B            B   C
- */
-static size_t straighten(node_t **root) {
-    size_t n = 0;
-    node_t **link = root;
-    while (*link != nullptr) {
-        node_t *node = *link;
-        node_t *left = node->left;
-        if (left == nullptr) {
-            link = &node->right;
-            n++;
-        } else {
-            node->left = left->right;
-            left->right = node;
-            *link = left;
-        }
-    }
-    return n;
-}
-
-/* Takes the first node off the merge of the sorted chains *a and *b (right
- * links), *a's first of equal values. */
-static node_t *take_first(node_t **a, node_t **b) {
-    node_t **from = *b != nullptr && (*a == nullptr || (*b)->val < (*a)->val) ? b : a;
-    node_t *node = *from;
-    assert(node != nullptr); // the chains hold as many nodes as are taken
-    *from = node->right;
-    return node;
-}
-
-/* Folds the n nodes of the sorted chains `a` and `b` (right links), in the
- * order of their merge, into the complete tree and stores its root in
- * *root, in one pass down the chains. The nodes above the deepest level
- * form a perfect tree of p = 2^h - 1 nodes; numbered 1 to p in in-order,
- * node j stands at height ctz(j) above that tree's bottom, its left child is
- * the latest node met one level lower, and it is the right child of the
- * latest node one level higher when bit ctz(j) + 1 of j is set. The d = n - p
- * nodes of the deepest level come first in in-order, each before the perfect
- * tree's node it hangs on (left of an odd j) or after it (right of an odd j):
- *
- *     in-order:  leaf 1, j 1, leaf 2, j 2, leaf 3, j 3, ... j p
- */
-static void fold(node_t **root, node_t *a, node_t *b, size_t n) {
-    *root = nullptr;
-    if (n == 0)
-        return;
-    size_t perfect = 1; // p, the largest 2^h - 1 that is at most n
-    int height = 1;
-    while (perfect <= (n - 1) / 2) {
-        perfect = 2 * perfect + 1;
-        height++;
-    }
-    const size_t deep = n - perfect;
-    node_t *latest[64] = {};          // the latest node met at each height
-    node_t *leaf = nullptr;           // a deepest leaf waiting for the node it hangs left of
-    for (size_t i = 1; i <= n; i++) { // the in-order position of `node`
-        node_t *node = take_first(&a, &b);
-        node->right = nullptr;
-        if (i <= 2 * deep && i % 2 == 1) {
-            node->left = nullptr;
-            if ((i + 1) / 2 % 2 == 1)
-                leaf = node; // left of the next node, j = (i + 1) / 2
-            else
-                latest[0]->right = node;
-        } else {
-            const size_t j = i <= 2 * deep ? i / 2 : i - deep;
-            int level = 0;
-            while ((j >> level & 1) == 0)
-                level++;
-            if (level == 0) {
-                node->left = leaf;
-                leaf = nullptr;
-            } else {
-                node->left = latest[level - 1];
-            }
-            if ((j >> (level + 1) & 1) != 0)
-                latest[level + 1]->right = node;
-            latest[level] = node;
-        }
-    }
-    *root = latest[height - 1];
-}
-
-node_t *bst_balance(node_t *tree) {
-    const size_t n = straighten(&tree);
-    fold(&tree, tree, nullptr, n);
-    return tree;
-}
-
-/* Merges the sorted chains `a` and `b` (right links) into one, hung at
- * *link; of equal values, those of `a` come first. */
-static void merge(node_t **link, node_t *a, node_t *b) {
-    for (; a != nullptr && b != nullptr; link = &(*link)->right)
-        *link = take_first(&a, &b);
-    *link = a != nullptr ? a : b;
-}
-
-/* Cuts the first run off the non-empty chain at *list, returns it and
- * stores its last node in *last: the longest prefix in increasing order,
- * equal values allowed, or the longest one in strictly decreasing order,
- * which is turned round. Either way equal values keep their order. */
-static node_t *take_run(node_t **list, node_t **last) {
-    node_t *node = *list;
-    if (node->right != nullptr && node->right->val < node->val) {
-        node_t *run = nullptr; // turned round as it is taken
-        *last = node;
-        do {
-            node_t *next = node->right;
-            node->right = run;
-            run = node;
-            node = next;
-        } while (node != nullptr && node->val < run->val);
-        *list = node;
-        return run;
-    }
-    node_t *first = node;
-    while (node->right != nullptr && node->right->val >= node->val)
-        node = node->right;
-    *list = node->right;
-    node->right = nullptr;
-    *last = node;
-    return first;
-}
-
-/* Sorts the chain at *list (right links), keeping equal values in their
- * order: passes of merging neighbouring runs, until one run is left. A
- * sorted chain takes one pass. */
-static void sort_chain(node_t **list) {
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        node_t *rest = *list;
-        node_t **link = list;
-        while (rest != nullptr) {
-            node_t *a_last = nullptr;
-            node_t *b_last = nullptr;
-            node_t *a = take_run(&rest, &a_last);
-            node_t *b = rest != nullptr ? take_run(&rest, &b_last) : nullptr;
-            merge(link, a, b);
-            // The larger last value ends the merged run, b's of equal ones.
-            const bool b_ends = b != nullptr && b_last->val >= a_last->val;
-            link = &(b_ends ? b_last : a_last)->right;
-            merged = merged || b != nullptr;
-        }
-    }
-}
-
-/* Hangs n new nodes holding vals[0..n) on a chain of right links at *chain
- * and returns true; when memory is exhausted, returns false with *chain null
- * and nothing left allocated. */
-static bool new_chain(node_t **chain, const int *vals, size_t n) {
-    node_t **link = chain;
-    for (size_t i = 0; i < n; i++) {
-        *link = create_node(vals[i]);
-        if (*link == nullptr) {
-            for (node_t *node = *chain; node != nullptr;) {
-                node_t *next = node->right;
-                std::free(node);
-                node = next;
-            }
-            *chain = nullptr;
-            return false;
-        }
-        link = &(*link)->right;
-    }
-    return true;
-}
-
-bool bst_insert_all(node_t **tree, const int *vals, size_t n) {
-    REQUIRE("bst_insert_all", tree != nullptr);
-    REQUIRE("bst_insert_all", vals != nullptr || n == 0);
-    node_t *added = nullptr;
-    if (!new_chain(&added, vals, n))
-        return false;
-    /* The values tell in one scan of the array whether the chain needs
-     * sorting at all, where a pass along the nodes could miss the cache at
-     * each one. */
-    size_t sorted = 1;
-    while (sorted < n && vals[sorted - 1] <= vals[sorted])
-        sorted++;
-    if (sorted < n)
-        sort_chain(&added);
-    const size_t stored = straighten(tree);
-    fold(tree, *tree, added, stored + n);
-    return true;
-}
-
-/* ---- Drawing ------------------------------------------------------------- */
-
-static void print_tree(const node_t *tree, int depth) {
-    if (tree == nullptr)
-        return;
-    const int below = depth < INT_MAX ? depth + 1 : INT_MAX;
-    print_tree(tree->left, below);
-    for (int i = 0; i < depth; i++)
-        std::printf("-------");
-    std::printf(" %d \n\n", tree->val);
-    print_tree(tree->right, below);
-}
-
-void bst_print(const node_t *tree, int depth) { print_tree(tree, depth); }
-
-/* ---- Short names --------------------------------------------------------- */
-
-/* Each short name is a second, weak symbol for its bst_ function: one
- * definition under two names. Being weak, it gives way to a program's own
- * function of that name, in a static link as in a shared one. */
-#if defined(__GNUC__)
-#define SHORT_NAME_OF(operation) __attribute__((weak, alias(#operation)))
-void incr(const node_t *tree) SHORT_NAME_OF(bst_incr);
-void swap(node_t *a, node_t *b) SHORT_NAME_OF(bst_swap);
-void reverse_tree(node_t *tree) SHORT_NAME_OF(bst_reverse_tree);
-node_t *test(node_t *tree) SHORT_NAME_OF(bst_test);
-int count_child(const node_t *node) SHORT_NAME_OF(bst_count_child);
-#else
-void incr(const node_t *tree) { bst_incr(tree); }
-void swap(node_t *a, node_t *b) { bst_swap(a, b); }
-void reverse_tree(node_t *tree) { bst_reverse_tree(tree); }
-node_t *test(node_t *tree) { return bst_test(tree); }
-int count_child(const node_t *node) { return bst_count_child(node); }
-#endif

@@ -1,0 +1,53 @@
+/* tree_internal.h - what the library's own files share, and no caller sees.
+ *
+ * Everything here is static inline: each file of the library gets its own
+ * copy, so the library defines no name beyond the bst_ operations. The
+ * library's operations call one another only through these helpers and the
+ * static ones of their own files, never through a public name, which a
+ * program could define itself. */
+#ifndef BST_TREE_INTERNAL_H
+#define BST_TREE_INTERNAL_H
+
+#include "tree.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+/* Stops the program on a broken precondition, in every build: one line on
+ * standard error naming the operation and the condition, then abort(). */
+[[noreturn]] static inline void precondition_failed(const char *operation, const char *condition) {
+    std::fprintf(stderr, "%s: precondition failed: %s\n", operation, condition);
+    std::abort();
+}
+#define REQUIRE(operation, cond) ((cond) ? (void)0 : precondition_failed(operation, #cond))
+
+/* A new node holding `val`, both links null; null when memory is exhausted.
+ * Every node of every tree comes from here. */
+static inline node_t *create_node(int val) {
+    auto *node = static_cast<node_t *>(std::malloc(sizeof(node_t)));
+    if (node == nullptr)
+        return nullptr;
+    node->left = nullptr;
+    node->right = nullptr;
+    node->val = val;
+    return node;
+}
+
+/* Asks for the memory at `p` to be brought into the cache; a hint that
+ * cannot fault, null included. */
+static inline void prefetch(const void *p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+/* The node reached from `tree` (not null) along the left links. */
+static inline node_t *min_node(node_t *tree) {
+    while (tree->left != nullptr)
+        tree = tree->left;
+    return tree;
+}
+
+#endif /* BST_TREE_INTERNAL_H */
