@@ -235,10 +235,10 @@ static node_t **nearest_min_link(node_t **link) {
 
 node_t *bst_delete(node_t *tree, int val) {
     node_t **link = find_link(&tree, val);
-    /* Invariant: *link is null, and nothing is to be removed, or it is the
-     * node to remove, which holds the value that is missing from the tree
-     * in its place: `val` at first, then the successor value that its
-     * ancestor has just taken. Every other node is where it was. */
+    /* Invariant: taking the node at *link out of the tree leaves exactly the
+     * values the deletion must leave, and *link is null only when `val` is
+     * absent. At first that node holds `val`; once a node with two children
+     * has taken its successor's value, it is that successor, deeper down. */
     while (*link != nullptr) {
         node_t *node = *link;
         if (node->left == nullptr || node->right == nullptr) {
