@@ -28,6 +28,8 @@
 // check of the order. The value stays only while the tree is still in
 // order, which every other operation expects.
 #include "complete_tree.h"
+#include "expected.h"
+#include "fuzz_check.h"
 #include <bst/tree.h>
 
 #include <algorithm>
@@ -42,13 +44,6 @@
 #include <vector>
 
 namespace {
-
-[[noreturn]] void fail(int line, const char *what) {
-    std::fprintf(stderr, "fuzz_tree.cpp:%d: check failed: %s\n", line, what);
-    std::abort();
-}
-
-#define check(ok) ((ok) ? (void)0 : fail(__LINE__, #ok))
 
 // ---- The model -----------------------------------------------------------
 
@@ -260,13 +255,6 @@ template <typename F> std::string stdout_of(F f) {
     return out;
 }
 
-std::string lines(const std::vector<mnode *> &nodes) {
-    std::string out;
-    for (const mnode *n : nodes)
-        out += std::to_string(n->val) + "\n";
-    return out;
-}
-
 struct visits {
     size_t stop_after;
     std::vector<int> ids;
@@ -425,15 +413,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         case 6: { // both listings, then back to the search order
             std::vector<mnode *> order;
             m_inorder(model, order);
-            const std::string up = lines(order);
-            const std::string down = lines({order.rbegin(), order.rend()});
-            check(stdout_of([&] { check(bst_to_array_incr(tree) == nullptr); }) ==
-                  "ordre croissant:\n" + up + "\n");
-            check(stdout_of([&] { check(bst_to_array_decr(tree) == nullptr); }) ==
-                  "ordre decroissant:\n" + down);
+            std::vector<int> sorted;
+            for (const mnode *n : order)
+                sorted.push_back(n->val);
+            check(stdout_of([&] {
+                      check(bst_to_array_incr(tree) == nullptr);
+                      check(bst_to_array_decr(tree) == nullptr);
+                  }) == expected_listings(sorted));
             m_mirror(model); // records trade contents: `order` no longer holds these values
             check(same(tree, model));
-            check(stdout_of([&] { incr(tree); }) == down);
+            check(stdout_of([&] { incr(tree); }) == value_lines({sorted.rbegin(), sorted.rend()}));
             reverse_tree(tree);
             m_mirror(model);
             break;
