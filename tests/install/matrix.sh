@@ -13,7 +13,7 @@
 #   8. BST_FUZZ=ON alone, with clang
 #   9. Ninja Multi-Config, passing the whole suite
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 out="$PWD/build/matrix"
 rm -rf "$out"
 mkdir -p "$out"
