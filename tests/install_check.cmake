@@ -21,9 +21,12 @@ load_cache(${BUILD_DIR} READ_WITH_PREFIX "" CMAKE_GENERATOR CMAKE_C_COMPILER CMA
 get_filename_component(cmake_bin ${CMAKE_COMMAND} DIRECTORY)
 set(tests ${bst_SOURCE_DIR}/tests)
 file(REMOVE_RECURSE ${WORK_DIR})
-if(DEFINED PREFIX)
+if(DEFINED SYSROOT)
   set(prefix ${PREFIX})
   set(license share/doc/bst/copyright)
+elseif(DEFINED PREFIX)
+  set(prefix ${PREFIX})
+  set(license share/doc/bst/LICENSE)
 else()
   set(prefix ${WORK_DIR}/prefix)
   set(license share/doc/bst/LICENSE)
@@ -48,12 +51,15 @@ endfunction()
 
 if(NOT DEFINED PREFIX)
   step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
-  plain_files(${prefix} "the install")
   foreach(component Runtime Library Development)
     step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/${component} --config ${CONFIG}
          --component ${component})
     plain_files(${WORK_DIR}/${component} "the install of ${component}")
   endforeach()
+endif()
+
+if(NOT DEFINED SYSROOT)
+  plain_files(${prefix} "the install")
 endif()
 
 # The header's version is the CMake package's and pkg-config's.
@@ -99,6 +105,11 @@ cmake_consumer(find_package_c ${tests}/c_consumer)
 
 # Which kind of library a program is linked with.
 function(expect_kind program want what)
+  if(NOT EXISTS ${program}) # built by a multi-config generator
+    get_filename_component(dir ${program} DIRECTORY)
+    get_filename_component(name ${program} NAME)
+    set(program ${dir}/${CONFIG}/${name})
+  endif()
   execute_process(COMMAND ${CMAKE_READELF} -d ${program} OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
   if(dynamic MATCHES "NEEDED[^\n]*libbsttree\\.so")
     set(got shared)

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Checks that README.md says what is true.
+"""Checks that README.md, or a page of docs/, says what is true.
 
-    readme_check.py README.md PROGRAM_DIR EXAMPLES_DIR
+    readme_check.py README.md|docs/PAGE.md PROGRAM_DIR EXAMPLES_DIR
+
+A page of docs/ is read as if it stood in the repository's folder: its
+commands run there and the files it names are found from there.
 
 - In a ```console block, every line starting with "$ " is a command; it runs
   with sh in the README's folder, as the README shows it after its set-up
@@ -107,12 +110,15 @@ def check_console(body, root, dirs, where):
 def main():
     readme, dirs = sys.argv[1], [os.path.abspath(d) for d in sys.argv[2:4]]
     root = os.path.dirname(os.path.abspath(readme))
+    if os.path.basename(root) == "docs":
+        root = os.path.dirname(root)
+    name = os.path.relpath(os.path.abspath(readme), root)
     with open(readme, encoding="utf-8") as f:
         text = f.read()
     failures = []
     checked = 0
     for lang, body, marker, line in blocks(text):
-        where = f"README.md:{line}"
+        where = f"{name}:{line}"
         if marker is not None:
             with open(os.path.join(root, marker), encoding="utf-8") as f:
                 if body not in f.read():
