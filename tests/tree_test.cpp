@@ -689,8 +689,11 @@ TEST(PreconditionsDeathTest, SwapNeedsTwoRecordsNeitherTheOthersChild) {
     node_t left = {1, nullptr, nullptr};
     node_t right = {3, nullptr, nullptr};
     node_t parent = {2, &left, &right};
-    const std::pair<node_t *, node_t *> pairs[] = {
-        {&parent, &parent}, {&parent, &left}, {&parent, &right}, {&left, &parent}, {&right, &parent}};
+    const std::pair<node_t *, node_t *> pairs[] = {{&parent, &parent},
+                                                   {&parent, &left},
+                                                   {&parent, &right},
+                                                   {&left, &parent},
+                                                   {&right, &parent}};
     const char *const message = "^bst_swap: precondition failed: a != b && a->left != b && "
                                 "a->right != b && b->left != a && b->right != a\n$";
     for (const auto &[a, b] : pairs) {
