@@ -19,9 +19,6 @@ fuzz_seconds=${FUZZ_SECONDS:-60}
 
 section() { printf '\n=== %s\n' "$*"; }
 skipped=()
-logs=build/check-logs
-rm -rf "$logs"
-mkdir -p "$logs"
 
 # What the build and the checks use. A missing program or library is found
 # by asking the package manager, and the compiler runtimes by asking clang
@@ -59,6 +56,10 @@ if [ ${#need[@]} -gt 0 ]; then
   echo "+ $install"
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
 fi
+
+logs=build/check-logs
+rm -rf "$logs"
+mkdir -p "$logs"
 
 # Runs a workflow preset, its output also kept for the list of skipped tests.
 workflow() {
