@@ -37,11 +37,13 @@
  *
  * Threads: the library keeps no state of its own and locks nothing. The
  * read-only operations (bst_is_empty, the lookups, extremes and counts,
- * bst_is_bst, the walks) may run at the same time, in any number of threads,
- * on a tree that no thread changes meanwhile. Anything that changes a tree
- * (insertion, deletion, bst_swap, mirroring, the listings, which mirror it,
- * balancing, bst_destroy) needs that tree to itself: no other thread may read
- * or change it until the call returns. Different trees are independent.
+ * bst_is_bst, the walks, and the printing of bst_incr, bst_to_array_incr,
+ * bst_print and bst_test, whose lines may interleave) may run at the same
+ * time, in any number of threads, on a tree that no thread changes
+ * meanwhile. Anything that changes a tree (insertion, deletion, bst_swap,
+ * mirroring, bst_to_array_decr, which mirrors it, balancing, bst_destroy)
+ * needs that tree to itself: no other thread may read or change it until
+ * the call returns. Different trees are independent.
  *
  * Preconditions: what a contract below calls checked is checked in every
  * build. A call that breaks it writes one line on standard error, naming the
