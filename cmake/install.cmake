@@ -4,8 +4,9 @@
 #   Library      libbsttree.so.1, in a shared build
 #   Development  the header, the static library, the libbsttree.so link of a
 #                shared build, the CMake package (bst::tree) and bst.pc
-# and, in no component, the license (the packages carry it in their
-# copyright files).
+# and, with each of them, the license under the documentation folder. The
+# Debian packages carry it in their copyright files instead, with the other
+# files that only packages have (see packaging.cmake).
 include(CMakePackageConfigHelpers)
 set(bst_cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/bst)
 
@@ -46,7 +47,17 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/bst.pc.in bst.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/bst.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
   COMPONENT Development)
 
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Unspecified)
+# cpack -G DEB sets BST_DEBIAN_PACKAGE in its environment (cmake/cpack-project.cmake).
+if(IS_ABSOLUTE ${CMAKE_INSTALL_DOCDIR})
+  set(docdir ${CMAKE_INSTALL_DOCDIR})
+else()
+  set(docdir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}")
+endif()
+foreach(component Runtime Library Development)
+  install(CODE "if(NOT DEFINED ENV{BST_DEBIAN_PACKAGE})
+  file(INSTALL DESTINATION \"${docdir}\" TYPE FILE FILES \"${PROJECT_SOURCE_DIR}/LICENSE\")
+endif()" COMPONENT ${component})
+endforeach()
 
 # The manual page goes in gzipped, as manual pages are, where gzip is found.
 find_program(BST_GZIP gzip)

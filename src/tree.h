@@ -34,23 +34,36 @@
  * allows, floor(log2(n)) + 1 levels: at most 32 levels for any tree of up to
  * 4,294,967,295 nodes (128 GiB of them), at most 64 for any a 64-bit address
  * space holds, so every walk over such a tree is bounded whatever its size.
- * Nothing here is thread-safe: a tree belongs to one thread at a time.
+ *
+ * Threads: the library keeps no state of its own and locks nothing. The
+ * read-only operations (bst_is_empty, the lookups, extremes and counts,
+ * bst_is_bst, the walks, and the printing of bst_incr, bst_to_array_incr,
+ * bst_print and bst_test, whose lines may interleave) may run at the same
+ * time, in any number of threads, on a tree that no thread changes
+ * meanwhile. Anything that changes a tree (insertion, deletion, bst_swap,
+ * mirroring, bst_to_array_decr, which mirrors it, balancing, bst_destroy)
+ * needs that tree to itself: no other thread may read or change it until
+ * the call returns. Different trees are independent.
  *
  * Preconditions: what a contract below calls checked is checked in every
  * build. A call that breaks it writes one line on standard error, naming the
  * operation and the condition, and aborts the program.
  *
  * This header is C99 and C++98 or later; every function has C linkage. A C
- * program shares one namespace with the library: node_t, _node_t, the bst_
- * names and five short names, swap, incr, reverse_tree, test and
- * count_child, which are the same functions as bst_swap, bst_incr,
- * bst_reverse_tree, bst_test and bst_count_child. Defining
- * BST_NO_SHORT_NAMES before including this header leaves the short names
- * undeclared, so that a file with its own swap or test, of any type, can
- * include it. A program may also define its own function under one of the
- * short names with the library's type; the program's calls then reach its
- * own, and the library's operations are unchanged, since they never call one
- * another through a public name.
+ * program shares one namespace with the library, which defines only node_t,
+ * _node_t, the bst_ names and the BST_ macros: the libraries, shared and
+ * static, define no other global symbol. The five short names swap, incr,
+ * reverse_tree, test and count_child are one-line static inline functions of
+ * this header that call bst_swap, bst_incr, bst_reverse_tree, bst_test and
+ * bst_count_child: a file that includes it can call them, and no other file
+ * of the program, nor any other library in the process, ever sees them.
+ * A file with a function of its own under one of those names, of any type,
+ * defines BST_NO_SHORT_NAMES before including this header and uses the bst_
+ * names; the header then declares no short name. (Version 1.0 defined the
+ * short names in the libraries too, as weak symbols that a program's own
+ * function of the library's type replaced. Since 1.1 such a program defines
+ * BST_NO_SHORT_NAMES; its own function stays its own, and a library of the
+ * process that defines one of the names is no longer reached by mistake.)
  */
 #ifndef BST_TREE_H
 #define BST_TREE_H
@@ -65,8 +78,17 @@
 #error "node values are 32-bit integers"
 #endif
 
-/* Only these operations are exported from the shared library. */
-#if defined(__GNUC__)
+/* The version of this header and of the library it comes with. */
+#define BST_VERSION_MAJOR 1
+#define BST_VERSION_MINOR 1
+#define BST_VERSION_PATCH 0
+
+/* The shared library exports exactly these operations. The static library
+ * is built with BST_BUILD_STATIC, which makes them hidden: a shared library
+ * that links it in keeps them to itself and exports none of them. */
+#if defined(__GNUC__) && defined(BST_BUILD_STATIC)
+#define BST_API __attribute__((visibility("hidden")))
+#elif defined(__GNUC__)
 #define BST_API __attribute__((visibility("default")))
 #else
 #define BST_API
@@ -134,7 +156,9 @@ BST_API void bst_incr(const node_t *tree);
 
 /* Exchanges the whole contents (value and both links) of the records `a` and
  * `b`; the records stay where they are. Whatever linked to `a` now reaches
- * what `b` held, and the other way round. Both must be non-null (checked). */
+ * what `b` held, and the other way round. Both must be non-null, two distinct
+ * records, and neither a child of the other, which would leave a record
+ * linked to itself and its subtree lost (checked). */
 BST_API void bst_swap(node_t *a, node_t *b);
 
 /* Mirrors `tree` in place: every node's two subtrees change sides, so that
@@ -297,12 +321,13 @@ BST_API void bst_print(const node_t *tree, int depth);
 
 #ifndef BST_NO_SHORT_NAMES
 /* bst_incr, bst_swap, bst_reverse_tree, bst_test and bst_count_child under
- * their short names: the same functions, with the same contracts. */
-BST_API void incr(const node_t *tree);
-BST_API void swap(node_t *a, node_t *b);
-BST_API void reverse_tree(node_t *tree);
-BST_API node_t *test(node_t *tree);
-BST_API int count_child(const node_t *node);
+ * their short names, with the same contracts. Each is local to the file that
+ * includes this header; the libraries define none of them. */
+static inline void incr(const node_t *tree) { bst_incr(tree); }
+static inline void swap(node_t *a, node_t *b) { bst_swap(a, b); }
+static inline void reverse_tree(node_t *tree) { bst_reverse_tree(tree); }
+static inline node_t *test(node_t *tree) { return bst_test(tree); }
+static inline int count_child(const node_t *node) { return bst_count_child(node); }
 #endif
 
 #ifdef __cplusplus

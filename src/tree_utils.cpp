@@ -26,6 +26,7 @@ static void swap_contents(node_t *a, node_t *b) {
 
 void bst_swap(node_t *a, node_t *b) {
     REQUIRE("bst_swap", a != nullptr && b != nullptr);
+    REQUIRE("bst_swap", a != b && a->left != b && a->right != b && b->left != a && b->right != a);
     swap_contents(a, b);
 }
 
@@ -102,23 +103,3 @@ static void print_tree(const node_t *tree, int depth) {
 }
 
 void bst_print(const node_t *tree, int depth) { print_tree(tree, depth); }
-
-/* ---- Short names --------------------------------------------------------- */
-
-/* Each short name is a second, weak symbol for its bst_ function: one
- * definition under two names. Being weak, it gives way to a program's own
- * function of that name, in a static link as in a shared one. */
-#if defined(__GNUC__)
-#define SHORT_NAME_OF(operation) __attribute__((weak, alias(#operation)))
-void incr(const node_t *tree) SHORT_NAME_OF(bst_incr);
-void swap(node_t *a, node_t *b) SHORT_NAME_OF(bst_swap);
-void reverse_tree(node_t *tree) SHORT_NAME_OF(bst_reverse_tree);
-node_t *test(node_t *tree) SHORT_NAME_OF(bst_test);
-int count_child(const node_t *node) SHORT_NAME_OF(bst_count_child);
-#else
-void incr(const node_t *tree) { bst_incr(tree); }
-void swap(node_t *a, node_t *b) { bst_swap(a, b); }
-void reverse_tree(node_t *tree) { bst_reverse_tree(tree); }
-node_t *test(node_t *tree) { return bst_test(tree); }
-int count_child(const node_t *node) { return bst_count_child(node); }
-#endif

@@ -2,27 +2,82 @@
 # Builds and runs every check of the project, stopping at the first failure:
 #   1. the test suite (g++, Debug, warnings as errors)
 #   2. the same under AddressSanitizer and UndefinedBehaviorSanitizer (clang)
-#   3. the same in Release, with bst under valgrind and the stack-depth check
-#   4. the suite once more with clang's coverage: line and branch figures
+#   3. the test of threads under ThreadSanitizer (clang)
+#   4. the same suite in Release, with bst under valgrind and the stack-depth
+#      check
+#   5. the suite once more with clang's coverage: line and branch figures
 #      of src/
-#   5. every way to configure, install and consume the project (matrix.sh)
-#   6. the libFuzzer targets, FUZZ_SECONDS each (default 60)
-#   7. formatting (clang-format) and lint (clang-tidy on src/, on the compile
+#   6. every way to configure, install and consume the project (matrix.sh)
+#   7. the libFuzzer targets, FUZZ_SECONDS each (default 60)
+#   8. formatting (clang-format) and lint (clang-tidy on src/, on the compile
 #      commands of the Debug and the Release build)
+# First it installs the Debian packages it needs that the machine lacks,
+# which takes root; without root it stops at once and prints the command
+# that would. Its last lines list what it skipped, and why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz_seconds=${FUZZ_SECONDS:-60}
 
 section() { printf '\n=== %s\n' "$*"; }
+skipped=()
+
+# What the build and the checks use. A missing program or library is found
+# by asking the package manager, and the compiler runtimes by asking clang
+# itself to link with them, so nothing here names a path of one architecture
+# or compiler version.
+need=()
+installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]; }
+if command -v dpkg-query >/dev/null; then
+  for package in cmake ninja-build g++ clang clang-format clang-tidy valgrind libgtest-dev \
+                 libgmock-dev libbenchmark-dev libboost-dev libabsl-dev python3 groff-base pkgconf \
+                 meson dpkg-dev lintian; do
+    installed "$package" || need+=("$package")
+  done
+  if ! installed clang; then
+    need+=(libclang-rt-dev)
+  else
+    probe=$(mktemp -d)
+    echo 'extern "C" int LLVMFuzzerTestOneInput(const char *, unsigned long) { return 0; }' \
+      >"$probe/fuzz.cpp"
+    clang++ -fsanitize=fuzzer,address,undefined "$probe/fuzz.cpp" -o "$probe/fuzz" 2>/dev/null ||
+      need+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
+    rm -rf "$probe"
+  fi
+else
+  skipped+=("the check of the Debian packages the checks need: no dpkg-query, not a Debian system")
+fi
+if [ ${#need[@]} -gt 0 ]; then
+  install="apt-get update && apt-get install -y ${need[*]}"
+  if [ "$(id -u)" != 0 ]; then
+    echo "check.sh: missing packages: ${need[*]}; installing them needs root:" >&2
+    echo "  $install" >&2
+    exit 1
+  fi
+  section "installing ${need[*]}"
+  echo "+ $install"
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+logs=build/check-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+
+# Runs a workflow preset, its output also kept for the list of skipped tests.
+workflow() {
+  cmake --workflow --preset "$1" 2>&1 | tee "$logs/$1.log"
+}
 
 section "test suite"
-cmake --workflow --preset test
+workflow test
 
 section "sanitizers"
-cmake --workflow --preset sanitize
+workflow sanitize
+
+section "threads under ThreadSanitizer"
+workflow thread
 
 section "release, valgrind and stack depth"
-cmake --workflow --preset memcheck
+workflow memcheck
 
 section "coverage of src/"
 rm -rf build/coverage/profiles
@@ -35,7 +90,7 @@ llvm=$(dirname "$(readlink -f "$(command -v clang++)")") # the llvm tools of tha
   -show-region-summary=false "$PWD"/src/*.cpp "$PWD"/src/*.h
 
 section "build and install matrix"
-bash tests/install/matrix.sh
+bash tests/install/matrix.sh 2>&1 | tee "$logs/matrix.log"
 
 section "fuzzing, ${fuzz_seconds} s per target"
 cmake --preset fuzz >/dev/null
@@ -68,4 +123,25 @@ for build in test memcheck; do
 done
 echo "clang-tidy: no warnings on src/, Debug and Release"
 
-printf '\nAll checks passed.\n'
+# What did not run, and why.
+for preset in test sanitize thread memcheck; do
+  for test in $(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (Skipped)$/\1/p' "$logs/$preset.log"); do
+    case $test in
+    stack.depth) why="the depth is promised for optimised code; it runs in the Release build (memcheck)" ;;
+    Cli.ReportsEachFailedNodeAllocation) why="no allocation shim beside the sanitizers' allocator" ;;
+    *) why="the test said it does not apply here" ;;
+    esac
+    skipped+=("$test in the $preset build: $why")
+  done
+done
+if grep -q 'no Meson' "$logs/matrix.log"; then
+  skipped+=("the Meson consumers: meson is not installed")
+fi
+left_out=$(sed -n 's/.*bst_bench: not found, left out: //p' "$logs/test.log" | head -n 1)
+[ -z "$left_out" ] || skipped+=("the benchmark's peers $left_out: not installed")
+
+printf '\nSkipped: %s\n' "${#skipped[@]}"
+for item in "${skipped[@]}"; do
+  echo "- $item"
+done
+printf 'All checks passed.\n'

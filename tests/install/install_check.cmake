@@ -2,21 +2,31 @@
 # under WORK_DIR, runs the installed bst with an empty environment, then
 # builds and runs consumers against the prefix: the ones of tests/install/consumer/
 # in C and in C++ through find_package(), the C-only project of
-# tests/install/c_consumer/ through find_package(), the C and C++ consumers through
-# a plain `pkg-config --cflags --libs bst`, and the C one through Meson's
-# dependency('bst') when Meson is installed.
+# tests/install/c_consumer/ through find_package(), the neighbours of
+# tests/install/neighbours/ with each kind of library installed, the C and C++
+# consumers through a plain `pkg-config --cflags --libs bst`, and the C one
+# through Meson's dependency('bst') when Meson is installed. With both kinds
+# installed, find_package, pkg-config and Meson must all take the shared
+# library by default and the static one when asked. The header's version
+# must be the CMake package's and pkg-config's. A plain install, whole or
+# one component at a time, must hold the license and none of the files
+# that only the Debian packages carry.
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D CONFIG=Release -P install_check.cmake
 # With -D PREFIX=DIR, the files already under DIR (an unpacked package, say)
 # are checked instead, and nothing is installed; with -D SYSROOT=ROOT too,
 # DIR is ROOT/usr and bst.pc, which names /usr, is read for that root.
+cmake_minimum_required(VERSION 3.25)
 load_cache(${BUILD_DIR} READ_WITH_PREFIX "" CMAKE_GENERATOR CMAKE_C_COMPILER CMAKE_CXX_COMPILER
-           CMAKE_INSTALL_LIBDIR bst_SOURCE_DIR)
+           CMAKE_INSTALL_LIBDIR CMAKE_READELF bst_SOURCE_DIR)
 get_filename_component(cmake_bin ${CMAKE_COMMAND} DIRECTORY)
 set(tests ${bst_SOURCE_DIR}/tests/install)
 file(REMOVE_RECURSE ${WORK_DIR})
-if(DEFINED PREFIX)
+if(DEFINED SYSROOT)
   set(prefix ${PREFIX})
   set(license share/doc/bst/copyright)
+elseif(DEFINED PREFIX)
+  set(prefix ${PREFIX})
+  set(license share/doc/bst/LICENSE)
 else()
   set(prefix ${WORK_DIR}/prefix)
   set(license share/doc/bst/LICENSE)
@@ -30,8 +40,38 @@ function(step)
   endif()
 endfunction()
 
+# Files of a plain install: the license, and nothing that only packages carry.
+function(plain_files root what)
+  file(GLOB_RECURSE debian_only RELATIVE ${root} ${root}/share/lintian/* ${root}/share/doc/*/copyright
+       ${root}/share/doc/*/changelog.Debian.gz)
+  if(NOT EXISTS ${root}/share/doc/bst/LICENSE OR debian_only)
+    message(FATAL_ERROR "${what} has no share/doc/bst/LICENSE or has Debian's files: ${debian_only}")
+  endif()
+endfunction()
+
 if(NOT DEFINED PREFIX)
   step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
+  foreach(component Runtime Library Development)
+    step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/${component} --config ${CONFIG}
+         --component ${component})
+    plain_files(${WORK_DIR}/${component} "the install of ${component}")
+  endforeach()
+endif()
+
+if(NOT DEFINED SYSROOT)
+  plain_files(${prefix} "the install")
+endif()
+
+# The header's version is the CMake package's and pkg-config's.
+file(STRINGS ${prefix}/include/bst/tree.h header_version REGEX "^#define BST_VERSION_(MAJOR|MINOR|PATCH) ")
+list(TRANSFORM header_version REPLACE "^#define BST_VERSION_[A-Z]+ " "")
+list(JOIN header_version "." header_version)
+include(${libdir}/cmake/bst/bstConfigVersion.cmake)
+execute_process(COMMAND pkg-config --modversion ${libdir}/pkgconfig/bst.pc OUTPUT_VARIABLE pc_version
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(NOT header_version STREQUAL PACKAGE_VERSION OR NOT header_version STREQUAL pc_version)
+  message(FATAL_ERROR "versions differ: header ${header_version}, CMake package ${PACKAGE_VERSION}, "
+                      "pkg-config ${pc_version}")
 endif()
 foreach(file bin/bst include/bst/tree.h ${CMAKE_INSTALL_LIBDIR}/cmake/bst/bstConfig.cmake
              ${CMAKE_INSTALL_LIBDIR}/pkgconfig/bst.pc share/man/man1/bst.1.gz ${license})
@@ -62,6 +102,57 @@ function(cmake_consumer name source)
 endfunction()
 cmake_consumer(find_package ${tests}/consumer)
 cmake_consumer(find_package_c ${tests}/c_consumer)
+
+# Which kind of library a program is linked with.
+function(expect_kind program want what)
+  if(NOT EXISTS ${program}) # built by a multi-config generator
+    get_filename_component(dir ${program} DIRECTORY)
+    get_filename_component(name ${program} NAME)
+    set(program ${dir}/${CONFIG}/${name})
+  endif()
+  execute_process(COMMAND ${CMAKE_READELF} -d ${program} OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
+  if(dynamic MATCHES "NEEDED[^\n]*libbsttree\\.so")
+    set(got shared)
+  else()
+    set(got static)
+  endif()
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "${what} took the ${got} library, not the ${want} one")
+  endif()
+endfunction()
+
+set(kinds static)
+if(EXISTS ${libdir}/libbsttree.so)
+  list(APPEND kinds shared)
+endif()
+list(LENGTH kinds both)
+list(GET kinds -1 default_kind) # the shared one where it is installed
+foreach(kind IN LISTS kinds)
+  if(kind STREQUAL "shared")
+    set(shared ON)
+  else()
+    set(shared OFF)
+  endif()
+  cmake_consumer(neighbours_${kind} ${tests}/neighbours -D BST_SHARED_LIBS=${shared})
+  expect_kind(${WORK_DIR}/neighbours_${kind}/neighbours_bst_other ${kind} "BST_SHARED_LIBS=${shared}")
+endforeach()
+
+if(both EQUAL 2)
+  # By default, the shared library, as the linker takes it.
+  cmake_consumer(default_kind ${tests}/c_consumer)
+  expect_kind(${WORK_DIR}/default_kind/own_names shared "find_package(bst) by default")
+  # One kind per project: asking for the other one later stops.
+  file(WRITE ${WORK_DIR}/two_kinds/CMakeLists.txt
+       "cmake_minimum_required(VERSION 3.25)\nproject(two_kinds LANGUAGES C)\n"
+       "set(BST_SHARED_LIBS OFF)\nfind_package(bst REQUIRED)\n"
+       "set(BST_SHARED_LIBS ON)\nfind_package(bst REQUIRED)\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK_DIR}/two_kinds -B ${WORK_DIR}/two_kinds/build
+                  -D CMAKE_PREFIX_PATH=${prefix} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  string(REGEX REPLACE "[ \n]+" " " err "${err}")
+  if(rc EQUAL 0 OR NOT err MATCHES "an earlier find_package\\(bst\\) of this project took the static one")
+    message(FATAL_ERROR "a second find_package(bst) asking for the other kind did not stop (${rc}): ${err}")
+  endif()
+endif()
 
 # A component the package does not have makes find_package() fail.
 file(WRITE ${WORK_DIR}/nosuch/CMakeLists.txt
@@ -99,13 +190,26 @@ step(${CMAKE_CXX_COMPILER} ${tests}/consumer/consumer.cpp ${flags} ${rpath}
 step(${WORK_DIR}/pkg_config_c)
 step(${WORK_DIR}/pkg_config_own_names)
 step(${WORK_DIR}/pkg_config_cpp)
+expect_kind(${WORK_DIR}/pkg_config_c ${default_kind} "pkg-config --libs bst")
+# The static library, asked for from the linker.
+step(${CMAKE_C_COMPILER} -std=c11 ${tests}/consumer/consumer.c -Wl,-Bstatic ${flags} -Wl,-Bdynamic
+     -o ${WORK_DIR}/pkg_config_static)
+step(${WORK_DIR}/pkg_config_static)
+expect_kind(${WORK_DIR}/pkg_config_static static "-Wl,-Bstatic $(pkg-config --libs bst) -Wl,-Bdynamic")
 
 # Meson's dependency('bst'), through the same pkg-config file.
 find_program(MESON meson)
 if(MESON)
-  step(${MESON} setup ${WORK_DIR}/meson ${tests}/c_consumer)
-  step(${MESON} compile -C ${WORK_DIR}/meson)
-  step(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir} ${WORK_DIR}/meson/own_names)
+  foreach(static false true)
+    step(${MESON} setup -D prefer_static=${static} ${WORK_DIR}/meson-${static} ${tests}/c_consumer)
+    step(${MESON} compile -C ${WORK_DIR}/meson-${static})
+    step(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir} ${WORK_DIR}/meson-${static}/own_names)
+    if(static)
+      expect_kind(${WORK_DIR}/meson-${static}/own_names static "meson -D prefer_static=true")
+    else()
+      expect_kind(${WORK_DIR}/meson-${static}/own_names ${default_kind} "meson")
+    endif()
+  endforeach()
 else()
   message(STATUS "meson not found: the Meson consumer was not built")
 endif()

@@ -3,9 +3,10 @@
 # each, stopping at the first failure. Everything goes under build/matrix/.
 #   1. default: no option at all; a Release build that passes the whole suite
 #   2. BUILD_TESTING=OFF: needs nothing but CMake and the compilers
-#   3. the Debian packages of a static and of a shared build (prefix /usr):
-#      lintian, their files, and consumers built against them unpacked; the
-#      archive of the static build
+#   3. the Debian packages: none from a static build; the preset package
+#      twice, the same to the byte: control fields, lintian, the symbols
+#      file, their files, and consumers built against them unpacked; the
+#      archive
 #   4. a shared library: its name and exports, the installed bst, consumers
 #   5. the static library: position-independent, the same consumers
 #   6. both kinds installed into one prefix, each chosen in turn
@@ -26,12 +27,13 @@ fail() {
 }
 configure() { cmake -S . -G Ninja --log-level=WARNING "$@" >/dev/null; }
 quiet_build() { cmake --build "$@" >/dev/null; }
-install_check() { # BUILD_DIR NAME [SYSROOT]
+install_check() { # BUILD_DIR NAME [SYSROOT] [PREFIX]
   cmake -D BUILD_DIR="$1" -D WORK_DIR="$out/check-$2" -D CONFIG=Release \
-    ${3:+-D SYSROOT="$3" -D PREFIX="$3/usr"} -P tests/install/install_check.cmake >"$out/check-$2.log" 2>&1 ||
+    ${3:+-D SYSROOT="$3" -D PREFIX="$3/usr"} ${4:+-D PREFIX="$4"} -P tests/install/install_check.cmake >"$out/check-$2.log" 2>&1 ||
     { tail -n 30 "$out/check-$2.log"; fail "$2: installed copy or consumers failed"; }
   echo "$2: installed bst and the consumers work: C and C++ through find_package and" \
-    "pkg-config, a C-only project, $(grep -q 'meson not found' "$out/check-$2.log" && echo "no Meson" || echo Meson)"
+    "pkg-config, a C-only project, neighbours with short names of their own, a hidden plugin," \
+    "$(grep -q 'meson not found' "$out/check-$2.log" && echo "no Meson" || echo Meson)"
 }
 
 section "default configure"
@@ -57,54 +59,82 @@ echo "no tests, nothing looked for but CMake and the compilers; bst builds and r
 section "Debian packages"
 command -v lintian >/dev/null || fail "lintian is not installed"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-for kind in static shared; do
-  build="$out/package-$kind"
-  configure -B "$build" -D CMAKE_INSTALL_PREFIX=/usr -D BUILD_TESTING=OFF \
-    -D BUILD_SHARED_LIBS=$([ $kind = shared ] && echo ON || echo OFF)
-  quiet_build "$build"
-  (cd "$build" && cpack -G DEB >/dev/null)
-  packages="bst libbsttree-dev"
-  [ $kind = static ] || packages="bst libbsttree1 libbsttree-dev"
-  root="$out/deb-$kind"
-  for package in $packages; do
-    deb=$(echo "$build/${package}"_*.deb)
-    [ -f "$deb" ] || fail "$kind: cpack wrote no $package package"
-    [ "$(dpkg-deb -f "$deb" Version)" = 1.0.0-1 ] || fail "$deb: the version has no Debian revision"
-    echo "--- $(basename "$deb"): lintian, with the tags the package overrides (O:)"
-    verdict=$(lintian --fail-on error,warning "$deb" 2>/dev/null) ||
-      { echo "$verdict"; fail "$deb: lintian found errors or warnings"; }
-    lintian --fail-on none --show-overrides "$deb" 2>/dev/null | grep -v '^N:' || true
-    dpkg-deb -c "$deb" | awk '{ print "    " $6 ($7 ? " " $7 " " $8 : "") }' | grep -v '/$'
-    dpkg-deb -x "$deb" "$root"
-  done
-  [ -z "$(find "$root/usr/lib" -maxdepth 1 -type f)" ] && [ -n "$multiarch" ] &&
-    [ -f "$root/usr/lib/$multiarch/libbsttree.a" ] || fail "$kind: the library is not in /usr/lib/$multiarch"
-  if [ $kind = shared ]; then
-    lib=$(echo "$build"/libbsttree1_*.deb)
-    dpkg-deb -I "$lib" shlibs | grep -qx 'libbsttree 1 libbsttree1 (>= 1.0.0-1)' ||
-      fail "libbsttree1 has no shlibs line for libbsttree.so.1"
-    dpkg-deb -I "$lib" triggers | grep -qx 'activate-noawait ldconfig' ||
-      fail "libbsttree1 does not activate the ldconfig trigger"
-    [ -L "$root/usr/lib/$multiarch/libbsttree.so" ] || fail "libbsttree-dev has no libbsttree.so link"
-  fi
-  # Under /usr, bst.pc names the system folders, which pkg-config leaves out,
-  # and a static link needs nothing more than the library.
-  for static in "" --static; do
-    flags=$(PKG_CONFIG_PATH="$root/usr/lib/$multiarch/pkgconfig" pkg-config $static --cflags --libs bst | xargs)
-    [ "$flags" = "-lbsttree" ] || fail "$kind: pkg-config $static prints more than -lbsttree: $flags"
-  done
-  install_check "$build" "deb-$kind" "$root"
+version=$(sed -n 's/^project(bst VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# A build that cannot give the whole set writes no package, and says why.
+configure -B "$out/package-static" -D CMAKE_INSTALL_PREFIX=/usr -D BUILD_TESTING=OFF
+quiet_build "$out/package-static"
+refusal=$(cd "$out/package-static" && cpack -G DEB 2>&1) && fail "a static build wrote Debian packages"
+echo "$refusal" | grep -q "configure with the preset package" || fail "cpack -G DEB of a static build: $refusal"
+[ -z "$(find "$out/package-static" -maxdepth 1 -name '*.deb')" ] || fail "a static build wrote a .deb"
+echo "a static build writes no Debian package: $(echo "$refusal" | grep preset | xargs)"
+# The preset package, twice, in two folders: the same packages to the byte.
+for build in package package-again; do
+  cmake --preset package -B "$out/$build" --log-level=WARNING >/dev/null
+  quiet_build "$out/$build"
+  (cd "$out/$build" && cpack -G DEB >/dev/null 2>&1) || fail "$build: cpack -G DEB failed"
 done
+build="$out/package"
+root="$out/deb"
+for package in bst libbsttree1 libbsttree-dev; do
+  deb=$(echo "$build/${package}_${version}-1_"*.deb)
+  [ -f "$deb" ] || fail "cpack wrote no $package package"
+  cmp "$deb" "$out/package-again/$(basename "$deb")" || fail "$deb: two builds gave different packages"
+  echo "--- $(basename "$deb"), the same in both builds; its control fields:"
+  dpkg-deb -f "$deb" | sed 's/^/    /'
+  case $package in
+  bst) want=foreign ;;
+  *) want=same ;;
+  esac
+  [ "$(dpkg-deb -f "$deb" Multi-Arch)" = "$want" ] || fail "$deb: Multi-Arch is not $want"
+  [ "$(dpkg-deb -f "$deb" Source)" = bst ] || fail "$deb: no Source field"
+  echo "    lintian --pedantic -I, with the tags the package overrides (O:):"
+  verdict=$(lintian --pedantic -I --fail-on error,warning "$deb" 2>/dev/null) ||
+    { echo "$verdict"; fail "$deb: lintian found errors or warnings"; }
+  ! echo "$verdict" | grep -q 'hardening-no-' || fail "$deb: built without Debian's hardening"
+  lintian --pedantic -I --show-overrides --fail-on none "$deb" 2>/dev/null | grep -v '^N:' | sed 's/^/    /' || true
+  dpkg-deb -c "$deb" | awk '{ print "    " $6 ($7 ? " " $7 " " $8 : "") }' | grep -v '/$'
+  dpkg-deb -x "$deb" "$root"
+done
+for package in bst libbsttree1 libbsttree-dev; do
+  grep -q "^apt-get install .*/${package}_${version}-1_\*\.deb" docs/installing.md ||
+    fail "docs/installing.md gives no install line for ${package}_${version}-1"
+done
+lib=$(echo "$build/libbsttree1_${version}-1_"*.deb)
+[ "$(dpkg-deb -f "$build/libbsttree-dev_${version}-1_"*.deb Depends)" = "libbsttree1 (= ${version}-1)" ] ||
+  fail "libbsttree-dev does not depend on libbsttree1 of its own version"
+dpkg-deb -e "$lib" "$out/deb-control"
+grep -qx "libbsttree 1 libbsttree1 (>= ${version}-1)" "$out/deb-control/shlibs" ||
+  fail "libbsttree1 has no shlibs line for libbsttree.so.1"
+grep -qx 'activate-noawait ldconfig' "$out/deb-control/triggers" ||
+  fail "libbsttree1 does not activate the ldconfig trigger"
+[ ! -e "$out/deb-control/postinst" ] && [ ! -e "$out/deb-control/postrm" ] ||
+  fail "libbsttree1 has maintainer scripts"
+# The symbols file lists every export of the library, no more.
+(cd "$out" && dpkg-gensymbols -plibbsttree1 -v"$version" -P"$root" -I"$out/deb-control/symbols" \
+  -e"$root/usr/lib/$multiarch/libbsttree.so.1" -O"$out/symbols" -c4) ||
+  fail "the symbols file of libbsttree1 is not what dpkg-gensymbols finds"
+echo "dpkg-gensymbols: the symbols file lists the library's $(grep -c '@Base' "$out/symbols") exports"
+[ -z "$(find "$root/usr/lib" -maxdepth 1 -type f)" ] && [ -n "$multiarch" ] &&
+  [ -f "$root/usr/lib/$multiarch/libbsttree.a" ] || fail "the library is not in /usr/lib/$multiarch"
+[ -L "$root/usr/lib/$multiarch/libbsttree.so" ] || fail "libbsttree-dev has no libbsttree.so link"
+# Under /usr, bst.pc names the system folders, which pkg-config leaves out,
+# and a static link needs nothing more than the library.
+for static in "" --static; do
+  flags=$(PKG_CONFIG_PATH="$root/usr/lib/$multiarch/pkgconfig" pkg-config $static --cflags --libs bst | xargs)
+  [ "$flags" = "-lbsttree" ] || fail "pkg-config $static prints more than -lbsttree: $flags"
+done
+install_check "$build" deb "$root"
 
-# The archive holds what a plain install does: the packages' files but the
-# Debian documents.
-(cd "$out/package-static" && cpack -G TGZ >/dev/null)
+# The archive holds what a plain install does: the packages' files, with the
+# license in place of the Debian documents.
+(cd "$build" && cpack -G TGZ >/dev/null)
 mkdir -p "$out/tgz"
-tar -xzf "$out"/package-static/bst-*.tar.gz -C "$out/tgz"
-in_deb=$(cd "$out/deb-static/usr" && find . -type f ! -path './share/doc/*' ! -path './share/lintian/*' | sort)
-in_tgz=$(cd "$out"/tgz/bst-* && find . -type f ! -path './share/doc/*' | sort)
+tar -xzf "$build"/bst-*.tar.gz -C "$out/tgz"
+in_deb=$(cd "$root/usr" && find . ! -type d ! -path './share/doc/*' ! -path './share/lintian/*' | sort)
+in_tgz=$(cd "$out"/tgz/bst-* && find . ! -type d ! -path './share/doc/*' | sort)
 [ "$in_deb" = "$in_tgz" ] || fail "the packages and the archive hold different files"
-[ -f "$out"/tgz/bst-*/share/doc/bst/LICENSE ] || fail "the archive has no license"
+[ "$(cd "$out"/tgz/bst-* && find share/doc -type f)" = share/doc/bst/LICENSE ] ||
+  fail "the archive has no license, or more"
 echo "the archive holds the packages' files and the license"
 
 section "shared library"
@@ -112,13 +142,10 @@ configure -B "$out/shared" -D BUILD_SHARED_LIBS=ON -D BUILD_TESTING=OFF
 quiet_build "$out/shared"
 readelf -d "$out/shared/libbsttree.so" | grep -q 'Library soname: \[libbsttree.so.1\]' ||
   fail "the shared library's SONAME is not libbsttree.so.1"
-[ "$(readlink "$out/shared/libbsttree.so.1")" = libbsttree.so.1.0.0 ] ||
+[ "$(readlink "$out/shared/libbsttree.so.1")" = "libbsttree.so.$version" ] ||
   fail "libbsttree.so.1 does not name the versioned file"
-declared=$(sed -n 's/^BST_API [^(]*[ *]\([a-z_]*\)(.*/\1/p' src/tree.h | sort)
-exported=$(nm -D --defined-only --format=posix "$out/shared/libbsttree.so" | cut -d' ' -f1 | sort)
-[ "$declared" = "$exported" ] ||
-  fail "exported symbols differ from tree.h's operations: $(diff <(echo "$declared") <(echo "$exported") || true)"
-echo "libbsttree.so.1 exports exactly the $(echo "$declared" | wc -l) operations of tree.h"
+sh tests/install/library_symbols.sh nm readelf src/tree.h cmake/libbsttree1.symbols "$out/shared/libbsttree.a" \
+  "$out/shared/libbsttree.so" || fail "the libraries define or export more or less than their list"
 install_check "$out/shared" shared
 
 section "static library"
@@ -133,8 +160,8 @@ section "static and shared in one prefix"
 both="$out/both"
 cmake --install "$out/static" --prefix "$both" >/dev/null
 cmake --install "$out/shared" --prefix "$both" >/dev/null
-for choice in "static" "shared -D BUILD_SHARED_LIBS=ON" "static -D BST_SHARED_LIBS=OFF -D BUILD_SHARED_LIBS=ON" \
-              "shared -D BST_SHARED_LIBS=ON"; do
+for choice in "shared" "static -D BST_SHARED_LIBS=OFF" "shared -D BST_SHARED_LIBS=ON" \
+              "shared -D BUILD_SHARED_LIBS=OFF"; do
   read -r want options <<<"$choice"
   rm -rf "$both-consumer"
   cmake -S tests/install/c_consumer -B "$both-consumer" -G Ninja -D CMAKE_PREFIX_PATH="$both" $options >/dev/null
@@ -144,8 +171,8 @@ for choice in "static" "shared -D BUILD_SHARED_LIBS=ON" "static -D BST_SHARED_LI
   [ "$got" = "$want" ] || fail "find_package(bst) $options took the $got library"
   "$both-consumer/own_names" >/dev/null || fail "find_package(bst) $options: own_names failed"
 done
-echo "find_package(bst) takes the static library by default, the shared one with BUILD_SHARED_LIBS," \
-  "and either when BST_SHARED_LIBS says so"
+install_check "$out/shared" both-prefix "" "$both"
+echo "find_package(bst) takes the shared library by default, the static one with BST_SHARED_LIBS=OFF"
 
 section "add_subdirectory under a C project"
 parent="$out/parent"
@@ -168,6 +195,13 @@ for file in bin/bst include/bst/tree.h lib/pkgconfig/bst.pc; do
 done
 cmake --build "$parent" --target bst >/dev/null || fail "the parent's own bst target is gone"
 echo "BST_BUILD_PROGRAM=ON and BST_INSTALL=ON build and install bst beside the parent's own bst target"
+# A parent that builds shared libraries: its installed program runs, the
+# library being built into it.
+cmake -S tests/install/subproject -B "$parent-shared" -G Ninja -D BST_SOURCE_DIR="$PWD" -D BUILD_SHARED_LIBS=ON >/dev/null
+quiet_build "$parent-shared"
+cmake --install "$parent-shared" --prefix "$parent-shared/prefix" >/dev/null
+(cd / && env -i "$parent-shared/prefix/bin/app") || fail "the installed program of a BUILD_SHARED_LIBS parent does not run"
+echo "under a parent with BUILD_SHARED_LIBS=ON, the installed program runs from its prefix"
 
 section "BST_FUZZ=ON alone"
 configure -B "$out/fuzz" -D CMAKE_CXX_COMPILER=clang++ -D BST_FUZZ=ON

@@ -691,6 +691,29 @@ TEST(PreconditionsDeathTest, AreCheckedInEveryBuild) {
                 "^bst_insert_all: precondition failed: vals != nullptr \\|\\| n == 0\n$");
 }
 
+// Swapping a record with itself or with its own child would link a record to
+// itself and lose a subtree; the short name checks as bst_swap does.
+TEST(PreconditionsDeathTest, SwapNeedsTwoRecordsNeitherTheOthersChild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    node_t left = {1, nullptr, nullptr};
+    node_t right = {3, nullptr, nullptr};
+    node_t parent = {2, &left, &right};
+    const std::pair<node_t *, node_t *> pairs[] = {{&parent, &parent},
+                                                   {&parent, &left},
+                                                   {&parent, &right},
+                                                   {&left, &parent},
+                                                   {&right, &parent}};
+    const char *const message = "^bst_swap: precondition failed: a != b && a->left != b && "
+                                "a->right != b && b->left != a && b->right != a\n$";
+    for (const auto &[a, b] : pairs) {
+        EXPECT_EXIT(bst_swap(a, b), testing::KilledBySignal(SIGABRT), message);
+        EXPECT_EXIT(swap(a, b), testing::KilledBySignal(SIGABRT), message);
+    }
+    swap(&left, &right); // siblings are fine
+    EXPECT_EQ(left.val, 3);
+    EXPECT_EQ(parent.left, &left);
+}
+
 // ---- Drawing -----------------------------------------------------------------------
 
 struct print_case {
