@@ -6,12 +6,12 @@
  * Order: no value in a node's left subtree is greater than the node's value
  * and no value in its right subtree is smaller. Equal values are kept as
  * separate nodes (the tree is a multiset); bst_insert puts an equal value on
- * the left, and after a bst_delete an equal value may also stand on the
- * right. The shape follows the order of insertion: ascending input builds a
- * chain of right links, descending or equal input a chain of left links.
- * The lookups, counts and walks below expect a tree in this order, that is
- * any tree built by bst_insert and bst_delete that bst_to_array_decr or
- * bst_reverse_tree has not mirrored.
+ * the left, and bst_delete, bst_balance and bst_insert_all may leave one on
+ * the right too. The shape of a tree that bst_insert built follows the order
+ * of insertion: ascending input builds a chain of right links, descending or
+ * equal input a chain of left links. The lookups, counts and walks below
+ * expect a tree in this order, that is any tree built by the operations of
+ * this header that bst_to_array_decr or bst_reverse_tree has not mirrored.
  *
  * Ownership: each node is one allocation made by the library and released
  * by bst_destroy or bst_delete. Whoever holds the root owns every node
@@ -25,15 +25,16 @@
  *     tree = bst_delete(tree, 7);
  *     bst_destroy(tree);
  *
- * Insertion, deletion, search and the extremes descend in a loop. The walks
- * (listings, mirroring, drawing, bst_is_bst, bst_size, bst_walk,
- * bst_walk_range, bst_destroy) recurse once per level, so the depth of a tree
- * is bounded by the thread's stack: in a Release build an 8 MiB stack holds
- * every walk over a chain of 150,000 levels, such as sorted input builds.
- * bst_balance and bst_insert_all take any tree to the least depth its size
- * allows, floor(log2(n)) + 1 levels: at most 32 levels for any tree of up to
- * 4,294,967,295 nodes (128 GiB of them), at most 64 for any a 64-bit address
- * space holds, so every walk over such a tree is bounded whatever its size.
+ * Insertion, deletion, the lookups and the extremes descend in a loop. The
+ * walks (listings, mirroring, drawing, bst_is_bst, bst_size, bst_count,
+ * bst_walk, bst_walk_decr, bst_walk_range, bst_destroy) recurse once per
+ * level, so the depth of a tree is bounded by the thread's stack: in a
+ * Release build an 8 MiB stack holds every walk over a chain of 150,000
+ * levels, such as sorted input builds. bst_balance and bst_insert_all take
+ * any tree to the least depth its size allows, floor(log2(n)) + 1 levels: at
+ * most 32 levels for any tree of up to 4,294,967,295 nodes (128 GiB of
+ * them), and at most 64 for any tree that a 64-bit address space can hold,
+ * so every walk over such a tree is bounded whatever its size.
  *
  * Threads: the library keeps no state of its own and locks nothing. The
  * read-only operations (bst_is_empty, the lookups, extremes and counts,
