@@ -2,7 +2,9 @@
 
 #include <cassert>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 /* The library's own operations call one another only through the file-local
  * helpers below, never through a public name that a program could define
@@ -32,14 +34,6 @@ static node_t *create_node(int val) {
     return node;
 }
 
-/* The link that holds `val`, or the empty link where the descent for it
- * ends: right of a node when `val` is greater, left otherwise. */
-static node_t **find_link(node_t **link, int val) {
-    while (*link != nullptr && (*link)->val != val)
-        link = val > (*link)->val ? &(*link)->right : &(*link)->left;
-    return link;
-}
-
 /* Asks for the memory at `p` to be brought into the cache; a hint that
  * cannot fault, null included. */
 static inline void prefetch(const void *p) {
@@ -48,6 +42,18 @@ static inline void prefetch(const void *p) {
 #else
     (void)p;
 #endif
+}
+
+/* The link that holds `val`, or the empty link where the descent for it
+ * ends: right of a node when `val` is greater, left otherwise. */
+static node_t **find_link(node_t **link, int val) {
+    while (*link != nullptr && (*link)->val != val) {
+        node_t *node = *link;
+        prefetch(node->left);
+        prefetch(node->right);
+        link = val > node->val ? &node->right : &node->left;
+    }
+    return link;
 }
 
 /* Hangs a new node holding `val` on the empty link where the descent for it
@@ -147,68 +153,117 @@ int *bst_to_array_decr(node_t *tree) {
 
 /* ---- Lookup, extremes and validation ----------------------------------- */
 
-node_t *bst_search(node_t *tree, int val) { return *find_link(&tree, val); }
-
-bool bst_is_present(const node_t *tree, int val) {
-    node_t *root = const_cast<node_t *>(tree);
-    return *find_link(&root, val) != nullptr;
+/* The lookups take the tree as const, as they change nothing, and hand the
+ * node they find back to its owner, the caller, who may change it. This is
+ * the one place where a const node becomes a mutable one: the bits of the
+ * pointer are copied, which the language defines for pointers that differ
+ * only in const. */
+static node_t *owned(const node_t *node) {
+    node_t *mutable_node = nullptr;
+    std::memcpy(&mutable_node, &node, sizeof node);
+    return mutable_node;
 }
 
-/* Both descents follow the search path of `val`. The first node they meet
- * holding the value they return is the one a search for that value finds,
- * so among equal values only a strictly better one replaces the best. */
-node_t *bst_ceil(node_t *tree, int val) {
-    node_t *best = nullptr;
-    while (tree != nullptr && tree->val != val) {
-        if (tree->val > val) {
-            if (best == nullptr || tree->val < best->val)
-                best = tree;
-            tree = tree->left;
-        } else {
-            tree = tree->right;
-        }
+static const node_t *find_node(const node_t *node, int val) {
+    while (node != nullptr && node->val != val) {
+        prefetch(node->left);
+        prefetch(node->right);
+        node = val > node->val ? node->right : node->left;
     }
-    return tree != nullptr ? tree : best;
+    return node;
 }
 
-node_t *bst_floor(node_t *tree, int val) {
-    node_t *best = nullptr;
-    while (tree != nullptr && tree->val != val) {
-        if (tree->val < val) {
-            if (best == nullptr || tree->val > best->val)
-                best = tree;
-            tree = tree->right;
-        } else {
-            tree = tree->left;
-        }
+node_t *bst_search(const node_t *tree, int val) { return owned(find_node(tree, val)); }
+
+void bst_search_all(const node_t *tree, const int *keys, size_t n, node_t **found) {
+    REQUIRE("bst_search_all", (keys != nullptr && found != nullptr) || n == 0);
+    for (size_t i = 0; i < n; i++)
+        found[i] = owned(find_node(tree, keys[i]));
+}
+
+bool bst_is_present(const node_t *tree, int val) { return find_node(tree, val) != nullptr; }
+
+/* The bounds follow the search path of `key`, which is wide enough to hold
+ * val + 1 and val - 1 for bst_higher and bst_lower. Of the nodes on the path
+ * at or above `key` (for the ceiling) the one with the least value wins, and
+ * of equal ones the first met, which is the one a search for that value
+ * finds: below it on the path stand only values at or beyond it. Counting
+ * the distance to `key` in 64-bit unsigned arithmetic turns a node on the
+ * wrong side into a huge distance, so one comparison tells whether a node
+ * is better, and the descent picks its record and its next node with
+ * conditional moves rather than branches a random key would mispredict. */
+static const node_t *ceil_node(const node_t *node, int64_t key) {
+    const node_t *best = nullptr;
+    uint64_t best_gap = INT64_MAX; // beyond every gap of a node at or above key
+    while (node != nullptr) {
+        prefetch(node->left);
+        prefetch(node->right);
+        const int64_t val = node->val;
+        const auto gap = static_cast<uint64_t>(val - key);
+        const bool better = gap < best_gap;
+        best = better ? node : best;
+        best_gap = better ? gap : best_gap;
+        node = val < key ? node->right : node->left;
     }
-    return tree != nullptr ? tree : best;
+    return best;
 }
 
-static node_t *min_node(node_t *tree) {
+static const node_t *floor_node(const node_t *node, int64_t key) {
+    const node_t *best = nullptr;
+    uint64_t best_gap = INT64_MAX;
+    while (node != nullptr) {
+        prefetch(node->left);
+        prefetch(node->right);
+        const int64_t val = node->val;
+        const auto gap = static_cast<uint64_t>(key - val);
+        const bool better = gap < best_gap;
+        best = better ? node : best;
+        best_gap = better ? gap : best_gap;
+        node = val < key ? node->right : node->left;
+    }
+    return best;
+}
+
+node_t *bst_ceil(const node_t *tree, int val) { return owned(ceil_node(tree, val)); }
+
+node_t *bst_floor(const node_t *tree, int val) { return owned(floor_node(tree, val)); }
+
+node_t *bst_higher(const node_t *tree, int val) {
+    return owned(ceil_node(tree, int64_t{val} + 1));
+}
+
+node_t *bst_lower(const node_t *tree, int val) {
+    return owned(floor_node(tree, int64_t{val} - 1));
+}
+
+static const node_t *min_node(const node_t *tree) {
     while (tree->left != nullptr)
         tree = tree->left;
     return tree;
 }
 
-node_t *bst_find_min_node(node_t *tree) { return tree == nullptr ? nullptr : min_node(tree); }
+node_t *bst_find_min_node(const node_t *tree) {
+    return tree == nullptr ? nullptr : owned(min_node(tree));
+}
 
 int bst_find_min(const node_t *tree) {
     REQUIRE("bst_find_min", tree != nullptr);
-    return min_node(const_cast<node_t *>(tree))->val;
+    return min_node(tree)->val;
 }
 
-static node_t *max_node(node_t *tree) {
+static const node_t *max_node(const node_t *tree) {
     while (tree->right != nullptr)
         tree = tree->right;
     return tree;
 }
 
-node_t *bst_find_max_node(node_t *tree) { return tree == nullptr ? nullptr : max_node(tree); }
+node_t *bst_find_max_node(const node_t *tree) {
+    return tree == nullptr ? nullptr : owned(max_node(tree));
+}
 
 int bst_find_max(const node_t *tree) {
     REQUIRE("bst_find_max", tree != nullptr);
-    return max_node(const_cast<node_t *>(tree))->val;
+    return max_node(tree)->val;
 }
 
 /* True when every value of `tree` lies in [lo, hi] and its subtrees are in
@@ -227,7 +282,7 @@ node_t *bst_test(node_t *tree) {
     if (tree == nullptr || tree->left == nullptr)
         return tree;
     std::printf("%d\n", tree->val);
-    return min_node(tree->left);
+    return owned(min_node(tree->left));
 }
 
 /* ---- Counting and visiting -------------------------------------------- */
