@@ -636,13 +636,51 @@ static void insertion_sort(int *a, size_t n) {
     }
 }
 
-/* Sorts a[0..n), whose values agree above the byte at `shift`, in place:
- * each value is moved into the bucket of its byte, the buckets in increasing
- * order, then each bucket is sorted on the bytes below. Short runs are
- * sorted by insertion, which is quicker there. */
+/* The longest run that radix_sort sorts through a buffer on the stack: 16
+ * KiB, enough for the buckets of the first byte of a million random values. */
+static const size_t stack_sort_limit = 4096;
+
+/* Sorts a[0..n), n <= stack_sort_limit, on its bytes from 0 to the one at
+ * `shift`: one stable pass per byte, from the lowest, between `a` and a
+ * buffer. A pass over a byte that all the values share is left out. */
+static void sort_through_stack(int *a, size_t n, int shift) {
+    int buffer[stack_sort_limit];
+    int *from = a;
+    int *to = buffer;
+    for (int at = 0; at <= shift; at += 8) {
+        size_t next[256] = {};
+        for (size_t i = 0; i < n; i++)
+            next[digit(from[i], at)]++;
+        if (next[digit(from[0], at)] == n)
+            continue;
+        size_t sum = 0;
+        for (size_t &slot : next) {
+            const size_t count = slot;
+            slot = sum;
+            sum += count;
+        }
+        for (size_t i = 0; i < n; i++)
+            to[next[digit(from[i], at)]++] = from[i];
+        int *const sorted = to;
+        to = from;
+        from = sorted;
+    }
+    if (from != a)
+        std::memcpy(a, from, n * sizeof(int));
+}
+
+/* Sorts a[0..n), whose values agree above the byte at `shift`. Short runs go
+ * by insertion, runs that fit the stack buffer by passes through it, longer
+ * ones in place: each value is moved into the bucket of its byte, the
+ * buckets in increasing order, then each bucket is sorted on the bytes
+ * below. */
 static void radix_sort(int *a, size_t n, int shift) {
     if (n <= 32) {
         insertion_sort(a, n);
+        return;
+    }
+    if (n <= stack_sort_limit) {
+        sort_through_stack(a, n, shift);
         return;
     }
     size_t end[256] = {};
