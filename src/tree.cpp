@@ -1,8 +1,7 @@
 #include "tree.h"
 
-#include <cassert>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -160,7 +159,8 @@ int *bst_to_array_decr(node_t *tree) {
  * only in const. */
 static node_t *owned(const node_t *node) {
     node_t *mutable_node = nullptr;
-    std::memcpy(&mutable_node, &node, sizeof node);
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the pointer itself is copied
+    std::memcpy(&mutable_node, &node, sizeof mutable_node);
     return mutable_node;
 }
 
@@ -208,7 +208,8 @@ void bst_search_all(const node_t *tree, const int *keys, size_t n, node_t **foun
     REQUIRE("bst_search_all", (keys != nullptr && found != nullptr) || n == 0);
     for (size_t i = 0; i < n; i += search_group_size) {
         const size_t left = n - i;
-        search_group(tree, keys + i, left < search_group_size ? left : search_group_size, found + i);
+        search_group(tree, keys + i, left < search_group_size ? left : search_group_size,
+                     found + i);
     }
 }
 
@@ -254,13 +255,9 @@ node_t *bst_ceil(const node_t *tree, int val) { return owned(ceil_node(tree, val
 
 node_t *bst_floor(const node_t *tree, int val) { return owned(floor_node(tree, val)); }
 
-node_t *bst_higher(const node_t *tree, int val) {
-    return owned(ceil_node(tree, int64_t{val} + 1));
-}
+node_t *bst_higher(const node_t *tree, int val) { return owned(ceil_node(tree, int64_t{val} + 1)); }
 
-node_t *bst_lower(const node_t *tree, int val) {
-    return owned(floor_node(tree, int64_t{val} - 1));
-}
+node_t *bst_lower(const node_t *tree, int val) { return owned(floor_node(tree, int64_t{val} - 1)); }
 
 static const node_t *min_node(const node_t *tree) {
     while (tree->left != nullptr)
@@ -534,8 +531,9 @@ static void fold_place(fold_t *f, node_t *node) {
     } else {
         node->left = f->latest[level - 1];
     }
+    /* With that bit set, node j - 2^level, one level higher, is placed. */
     if ((j >> (level + 1) & 1) != 0)
-        f->latest[level + 1]->right = node;
+        f->latest[level + 1]->right = node; // NOLINT(clang-analyzer-core.NullDereference)
     f->latest[level] = node;
 }
 
@@ -558,11 +556,13 @@ static void fold_discard(fold_t *f) {
 }
 
 /* Takes the first node off the merge of the sorted chains *a and *b (right
- * links), *a's first of equal values. */
+ * links), *a's first of equal values; null when both are empty. */
 static node_t *take_first(node_t **a, node_t **b) {
-    node_t **from = *b != nullptr && (*a == nullptr || (*b)->val < (*a)->val) ? b : a;
+    const bool from_b = *b != nullptr && (*a == nullptr || (*b)->val < (*a)->val);
+    node_t **from = from_b ? b : a;
     node_t *node = *from;
-    *from = node->right;
+    if (node != nullptr)
+        *from = node->right;
     return node;
 }
 
@@ -571,8 +571,8 @@ static node_t *take_first(node_t **a, node_t **b) {
 static node_t *fold_chains(node_t *a, node_t *b, size_t n) {
     fold_t f;
     fold_start(&f, n);
-    for (size_t i = 0; i < n; i++)
-        fold_place(&f, take_first(&a, &b));
+    for (node_t *node = take_first(&a, &b); node != nullptr; node = take_first(&a, &b))
+        fold_place(&f, node);
     return fold_root(&f);
 }
 
@@ -591,6 +591,7 @@ static bool fold_new(node_t **root, const int *sorted, size_t n) {
         node_t *node = create_node(sorted[i]);
         if (node == nullptr) {
             fold_discard(&f);
+            // NOLINTNEXTLINE(clang-analyzer-unix.Malloc): fold_discard freed every node
             return false;
         }
         fold_place(&f, node);

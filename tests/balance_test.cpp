@@ -280,18 +280,19 @@ TEST_P(InsertAllSorts, AnyBatchIntoAnyTree) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Batches, InsertAllSorts,
-    testing::Values(sort_case{"any", 33, INT_MIN, INT_MAX}, sort_case{"any", 4096, INT_MIN, INT_MAX},
-                    sort_case{"any", 4097, INT_MIN, INT_MAX},
-                    sort_case{"any", 300000, INT_MIN, INT_MAX},
-                    sort_case{"small", 20000, -3, 3}, sort_case{"equal", 9000, 5, 5},
-                    sort_case{"low_bytes", 20000, 0, 65535},
-                    sort_case{"near_zero", 20000, -300, 300},
-                    sort_case{"top", 10000, INT_MAX - 1, INT_MAX},
-                    sort_case{"bottom", 10000, INT_MIN, INT_MIN + 1}),
-    [](const testing::TestParamInfo<sort_case> &c) {
-        return std::string(c.param.name) + "_" + std::to_string(c.param.n);
-    });
+INSTANTIATE_TEST_SUITE_P(Batches, InsertAllSorts,
+                         testing::Values(sort_case{"any", 33, INT_MIN, INT_MAX},
+                                         sort_case{"any", 4096, INT_MIN, INT_MAX},
+                                         sort_case{"any", 4097, INT_MIN, INT_MAX},
+                                         sort_case{"any", 300000, INT_MIN, INT_MAX},
+                                         sort_case{"small", 20000, -3, 3},
+                                         sort_case{"equal", 9000, 5, 5},
+                                         sort_case{"low_bytes", 20000, 0, 65535},
+                                         sort_case{"near_zero", 20000, -300, 300},
+                                         sort_case{"top", 10000, INT_MAX - 1, INT_MAX},
+                                         sort_case{"bottom", 10000, INT_MIN, INT_MIN + 1}),
+                         [](const testing::TestParamInfo<sort_case> &c) {
+                             return std::string(c.param.name) + "_" + std::to_string(c.param.n);
+                         });
 
 } // namespace

@@ -329,8 +329,8 @@ TEST_P(SearchAll, FindsWhatEachSearchFinds) {
         for (int d : {-1, 0, 1})
             if ((d < 0 && v > INT_MIN) || d == 0 || (d > 0 && v < INT_MAX))
                 keys.push_back(v + d);
-    for (size_t n : {size_t(0), size_t(1), size_t(31), size_t(32), size_t(33), size_t(65),
-                     keys.size()}) {
+    for (size_t n :
+         {size_t(0), size_t(1), size_t(31), size_t(32), size_t(33), size_t(65), keys.size()}) {
         SCOPED_TRACE(n);
         const size_t count = std::min(n, keys.size());
         std::vector<node_t *> found(count + 1, t.root); // one more, which stays
@@ -370,7 +370,8 @@ node_t *make_balanced_tree() {
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, SearchAll,
-    testing::Values(search_all_case{"empty", make_empty_tree}, search_all_case{"wide", make_wide_tree},
+    testing::Values(search_all_case{"empty", make_empty_tree},
+                    search_all_case{"wide", make_wide_tree},
                     search_all_case{"equal_left", make_equal_left_tree},
                     search_all_case{"equal_right", make_equal_right_tree},
                     search_all_case{"equal_extremes", make_equal_extremes_tree},
