@@ -3,6 +3,7 @@
 #include "tree_internal.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 /* ---- Lifetime --------------------------------------------------------- */
@@ -14,8 +15,12 @@ bool bst_is_empty(const node_t *tree) { return tree == nullptr; }
 /* The link that holds `val`, or the empty link where the descent for it
  * ends: right of a node when `val` is greater, left otherwise. */
 static node_t **find_link(node_t **link, int val) {
-    while (*link != nullptr && (*link)->val != val)
-        link = val > (*link)->val ? &(*link)->right : &(*link)->left;
+    while (*link != nullptr && (*link)->val != val) {
+        node_t *node = *link;
+        prefetch(node->left);
+        prefetch(node->right);
+        link = val > node->val ? &node->right : &node->left;
+    }
     return link;
 }
 
@@ -47,74 +52,127 @@ node_t *bst_insert_node(node_t **tree, int val) {
     return insert_node(tree, val);
 }
 
-static void destroy(node_t *tree) {
-    if (tree == nullptr)
-        return;
-    destroy(tree->left);
-    destroy(tree->right);
-    std::free(tree);
-}
-
 void bst_destroy(node_t *tree) { destroy(tree); }
 
 /* ---- Lookup, extremes and validation ----------------------------------- */
 
-node_t *bst_search(node_t *tree, int val) { return *find_link(&tree, val); }
-
-bool bst_is_present(const node_t *tree, int val) {
-    node_t *root = const_cast<node_t *>(tree);
-    return *find_link(&root, val) != nullptr;
+static const node_t *find_node(const node_t *node, int val) {
+    while (node != nullptr && node->val != val) {
+        prefetch(node->left);
+        prefetch(node->right);
+        node = val > node->val ? node->right : node->left;
+    }
+    return node;
 }
 
-/* Both descents follow the search path of `val`. The first node they meet
- * holding the value they return is the one a search for that value finds,
- * so among equal values only a strictly better one replaces the best. */
-node_t *bst_ceil(node_t *tree, int val) {
-    node_t *best = nullptr;
-    while (tree != nullptr && tree->val != val) {
-        if (tree->val > val) {
-            if (best == nullptr || tree->val < best->val)
-                best = tree;
-            tree = tree->left;
-        } else {
-            tree = tree->right;
+node_t *bst_search(const node_t *tree, int val) { return owned(find_node(tree, val)); }
+
+/* One search waits for each node in turn: the next address is in the node
+ * it waits for. Independent searches need not wait for one another, so the
+ * keys go down in groups, each step taking every unfinished descent of the
+ * group one level down, and a group has as many misses in flight as it has
+ * descents. Past 16 the gain levels off on large trees; 32 leaves room for
+ * machines that keep more misses in flight. */
+static const size_t search_group_size = 32;
+
+/* Searches for the n <= search_group_size keys at once. */
+static void search_group(const node_t *tree, const int *keys, size_t n, node_t **found) {
+    const node_t *at[search_group_size];
+    for (size_t k = 0; k < n; k++)
+        at[k] = tree;
+    for (bool busy = true; busy;) {
+        busy = false;
+        for (size_t k = 0; k < n; k++) {
+            const node_t *node = at[k];
+            if (node != nullptr && node->val != keys[k]) {
+                prefetch(node->left);
+                prefetch(node->right);
+                at[k] = keys[k] > node->val ? node->right : node->left;
+                busy = true;
+            }
         }
     }
-    return tree != nullptr ? tree : best;
+    for (size_t k = 0; k < n; k++)
+        found[k] = owned(at[k]);
 }
 
-node_t *bst_floor(node_t *tree, int val) {
-    node_t *best = nullptr;
-    while (tree != nullptr && tree->val != val) {
-        if (tree->val < val) {
-            if (best == nullptr || tree->val > best->val)
-                best = tree;
-            tree = tree->right;
-        } else {
-            tree = tree->left;
-        }
+void bst_search_all(const node_t *tree, const int *keys, size_t n, node_t **found) {
+    REQUIRE("bst_search_all", (keys != nullptr && found != nullptr) || n == 0);
+    for (size_t i = 0; i < n; i += search_group_size) {
+        const size_t left = n - i;
+        search_group(tree, keys + i, left < search_group_size ? left : search_group_size,
+                     found + i);
     }
-    return tree != nullptr ? tree : best;
 }
 
-node_t *bst_find_min_node(node_t *tree) { return tree == nullptr ? nullptr : min_node(tree); }
+bool bst_is_present(const node_t *tree, int val) { return find_node(tree, val) != nullptr; }
+
+/* The bounds follow the search path of `key`, which is wide enough to hold
+ * val + 1 and val - 1 for bst_higher and bst_lower. Of the nodes on the path
+ * at or above `key` (for the ceiling) the one with the least value wins, and
+ * of equal ones the first met, which is the one a search for that value
+ * finds: below it on the path stand only values at or beyond it. Counting
+ * the distance to `key` in 64-bit unsigned arithmetic turns a node on the
+ * wrong side into a huge distance, so one comparison tells whether a node
+ * is better, and the descent picks its record and its next node with
+ * conditional moves rather than branches a random key would mispredict. */
+static const node_t *bound_node(const node_t *node, int64_t key, bool ceiling) {
+    const node_t *best = nullptr;
+    uint64_t best_gap = INT64_MAX; // beyond the gap of any node on the right side
+    while (node != nullptr) {
+        /* Indexing the two children by the comparison, rather than choosing
+         * one with ?:, keeps g++ from turning the choice back into a branch. */
+        const node_t *const children[2] = {node->left, node->right};
+        prefetch(children[0]);
+        prefetch(children[1]);
+        const int64_t val = node->val;
+        const auto gap = static_cast<uint64_t>(ceiling ? val - key : key - val);
+        const bool better = gap < best_gap;
+        best = better ? node : best;
+        best_gap = better ? gap : best_gap;
+        node = children[val < key ? 1 : 0];
+    }
+    return best;
+}
+
+static const node_t *ceil_node(const node_t *tree, int64_t key) {
+    return bound_node(tree, key, true);
+}
+
+static const node_t *floor_node(const node_t *tree, int64_t key) {
+    return bound_node(tree, key, false);
+}
+
+node_t *bst_ceil(const node_t *tree, int val) { return owned(ceil_node(tree, val)); }
+
+node_t *bst_floor(const node_t *tree, int val) { return owned(floor_node(tree, val)); }
+
+node_t *bst_higher(const node_t *tree, int val) { return owned(ceil_node(tree, int64_t{val} + 1)); }
+
+node_t *bst_lower(const node_t *tree, int val) { return owned(floor_node(tree, int64_t{val} - 1)); }
+
+node_t *bst_find_min_node(const node_t *tree) {
+    return tree == nullptr ? nullptr : owned(min_node(tree));
+}
 
 int bst_find_min(const node_t *tree) {
     REQUIRE("bst_find_min", tree != nullptr);
-    return min_node(const_cast<node_t *>(tree))->val;
+    return min_node(tree)->val;
 }
 
-static node_t *max_node(node_t *tree) {
+static const node_t *max_node(const node_t *tree) {
     while (tree->right != nullptr)
         tree = tree->right;
     return tree;
 }
 
-node_t *bst_find_max_node(node_t *tree) { return tree == nullptr ? nullptr : max_node(tree); }
+node_t *bst_find_max_node(const node_t *tree) {
+    return tree == nullptr ? nullptr : owned(max_node(tree));
+}
 
 int bst_find_max(const node_t *tree) {
     REQUIRE("bst_find_max", tree != nullptr);
-    return max_node(const_cast<node_t *>(tree))->val;
+    return max_node(tree)->val;
 }
 
 /* True when every value of `tree` lies in [lo, hi] and its subtrees are in
@@ -146,6 +204,8 @@ size_t bst_size(const node_t *tree) { return size(tree); }
 static size_t count(const node_t *tree, int val) {
     size_t n = 0;
     while (tree != nullptr) {
+        prefetch(tree->left);
+        prefetch(tree->right);
         if (val < tree->val) {
             tree = tree->left;
         } else if (val > tree->val) {

@@ -184,8 +184,20 @@ BST_API int *bst_to_array_decr(node_t *tree);
 /* ---- Lookup, extremes and validation ----------------------------------- */
 
 /* Returns a node holding `val`, the occurrence nearest the root, or null when
- * there is none (the empty tree included). */
-BST_API node_t *bst_search(node_t *tree, int val);
+ * there is none (the empty tree included). Like every lookup below it takes
+ * the tree as const, since it changes nothing, and gives back a node the
+ * caller may change, since the caller owns the tree. */
+BST_API node_t *bst_search(const node_t *tree, int val);
+
+/* Stores in found[i], for each of the n keys keys[i], what
+ * bst_search(tree, keys[i]) returns. Several descents go down the tree at
+ * once, so that their cache misses overlap: on a large tree that does not
+ * fit in the cache this costs a fraction of n separate searches, each of
+ * which waits for one node after another. Time O(n * depth); nothing is
+ * allocated and nothing recurses. With n = 0 nothing is read or stored and
+ * `keys` and `found` may be null; otherwise neither may be null (checked).
+ * This function can't fail. */
+BST_API void bst_search_all(const node_t *tree, const int *keys, size_t n, node_t **found);
 
 /* Returns true when `tree` holds `val`; false for the empty tree. */
 BST_API bool bst_is_present(const node_t *tree, int val);
@@ -194,23 +206,38 @@ BST_API bool bst_is_present(const node_t *tree, int val);
  * or null when there is none (the empty tree included). Of several nodes
  * holding that value it returns the one bst_search finds: the occurrence
  * nearest the root. The tree is unaltered. */
-BST_API node_t *bst_ceil(node_t *tree, int val);
+BST_API node_t *bst_ceil(const node_t *tree, int val);
 
 /* Returns a node holding the largest value less than or equal to `val`, or
  * null when there is none (the empty tree included); of several, the
  * occurrence nearest the root, as bst_ceil. The tree is unaltered. */
-BST_API node_t *bst_floor(node_t *tree, int val);
+BST_API node_t *bst_floor(const node_t *tree, int val);
+
+/* Returns a node holding the smallest value strictly greater than `val`, or
+ * null when there is none (the empty tree, or `val` at or above the largest
+ * value, INT_MAX included); of several nodes holding that value, the one
+ * bst_search finds, the occurrence nearest the root, as bst_ceil. It is
+ * bst_ceil(tree, val + 1) without the overflow at INT_MAX. The tree is
+ * unaltered. */
+BST_API node_t *bst_higher(const node_t *tree, int val);
+
+/* Returns a node holding the largest value strictly less than `val`, or null
+ * when there is none (the empty tree, or `val` at or below the smallest
+ * value, INT_MIN included); of several, the occurrence nearest the root, as
+ * bst_floor. It is bst_floor(tree, val - 1) without the overflow at INT_MIN.
+ * The tree is unaltered. */
+BST_API node_t *bst_lower(const node_t *tree, int val);
 
 /* Returns the node with the smallest value, reached along the left links;
  * null for the empty tree. */
-BST_API node_t *bst_find_min_node(node_t *tree);
+BST_API node_t *bst_find_min_node(const node_t *tree);
 
 /* Returns the smallest value. `tree` must not be empty (checked). */
 BST_API int bst_find_min(const node_t *tree);
 
 /* Returns the node with the largest value, reached along the right links;
  * null for the empty tree. */
-BST_API node_t *bst_find_max_node(node_t *tree);
+BST_API node_t *bst_find_max_node(const node_t *tree);
 
 /* Returns the largest value. `tree` must not be empty (checked). */
 BST_API int bst_find_max(const node_t *tree);
@@ -298,14 +325,19 @@ BST_API node_t *bst_balance(node_t *tree);
  * balanced exactly as bst_balance leaves it, storing the new root in *tree.
  * In the in-order sequence each new record stands after every stored record
  * of an equal value, and new records of equal values keep the order of
- * `vals`: the result is that of a stable merge, stored records first.
- * It allocates the n new nodes and nothing else; time is O(m + n log n) for a
- * tree of m nodes, and O(m + n) when `vals` is in increasing (or strictly
- * decreasing) order. With n = 0 it balances the tree and `vals` may be null.
- * Returns true on success. On error (memory exhausted) false is returned and
- * the tree is unaltered: the same root, shape and records, and no new node is
- * left allocated. `tree` points to the caller's root variable and must not be
- * null, nor `vals` when n > 0 (checked); *tree must be in search order. */
+ * `vals`: the result is that of a stable merge, stored records first. The
+ * new nodes are allocated in that order too, the sorted order of `vals`, so
+ * the first node allocated for a value is the first of its new records.
+ * It allocates the n new nodes and, only when `vals` is not in increasing
+ * order, one temporary array of n ints to sort them in, freed before it
+ * returns: nothing else. Time is O(m + n) for a tree of m nodes; into an
+ * empty tree each new node is written once, as it is allocated. With n = 0
+ * it balances the tree and `vals` may be null.
+ * Returns true on success. On error (memory exhausted, for a node or for the
+ * array) false is returned and the tree is unaltered: the same root, shape
+ * and records, and nothing new is left allocated. `tree` points to the
+ * caller's root variable and must not be null, nor `vals` when n > 0
+ * (checked); *tree must be in search order. */
 BST_API bool bst_insert_all(node_t **tree, const int *vals, size_t n);
 
 /* ---- Drawing ------------------------------------------------------------- */

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 /* Stops the program on a broken precondition, in every build: one line on
  * standard error naming the operation and the condition, then abort(). */
@@ -33,6 +34,15 @@ static inline node_t *create_node(int val) {
     return node;
 }
 
+/* Frees every node of `tree`, the empty tree included. */
+static inline void destroy(node_t *tree) {
+    if (tree == nullptr)
+        return;
+    destroy(tree->left);
+    destroy(tree->right);
+    std::free(tree);
+}
+
 /* Asks for the memory at `p` to be brought into the cache; a hint that
  * cannot fault, null included. */
 static inline void prefetch(const void *p) {
@@ -43,8 +53,20 @@ static inline void prefetch(const void *p) {
 #endif
 }
 
+/* The lookups take the tree as const, as they change nothing, and hand the
+ * node they find back to its owner, the caller, who may change it. This is
+ * the one place where a const node becomes a mutable one: the bits of the
+ * pointer are copied, which the language defines for pointers that differ
+ * only in const. */
+static inline node_t *owned(const node_t *node) {
+    node_t *mutable_node = nullptr;
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the pointer itself is copied
+    std::memcpy(&mutable_node, &node, sizeof mutable_node);
+    return mutable_node;
+}
+
 /* The node reached from `tree` (not null) along the left links. */
-static inline node_t *min_node(node_t *tree) {
+static inline const node_t *min_node(const node_t *tree) {
     while (tree->left != nullptr)
         tree = tree->left;
     return tree;

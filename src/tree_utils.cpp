@@ -73,7 +73,7 @@ node_t *bst_test(node_t *tree) {
     if (tree == nullptr || tree->left == nullptr)
         return tree;
     std::printf("%d\n", tree->val);
-    return min_node(tree->left);
+    return owned(min_node(tree->left));
 }
 
 /* ---- Counting a node's children ------------------------------------------ */
