@@ -18,7 +18,10 @@
  * one level per level of the tree. */
 
 /* Turns the tree at *root into a vine by rotating every left child up, and
- * returns its number of nodes.
+ * returns its number of nodes. This is the first half of the rebalancing of
+ * Q. F. Stout and B. L. Warren, "Tree rebalancing in optimal time and
+ * space", Communications of the ACM 29(9), 1986; the fold below takes the
+ * place of their second half, a pass of rotations per level.
  *
  *       n            l
  *      / \          / \
@@ -44,16 +47,23 @@ static size_t straighten(node_t **root) {
     return n;
 }
 
-/* A fold of n nodes in progress. The nodes above the deepest level form a
- * perfect tree of p = 2^h - 1 nodes; numbered 1 to p in in-order, node j
- * stands at height ctz(j) above that tree's bottom, its left child is the
- * latest node met one level lower, and it is the right child of the latest
- * node one level higher when bit ctz(j) + 1 of j is set. The d = n - p nodes
- * of the deepest level come first in in-order, each before the perfect
- * tree's node it hangs on (left of an odd j) or after it (right of an odd j):
+/* A fold of n nodes in progress, which places nodes given in in-order
+ * straight into the complete tree of n nodes. The construction is the
+ * in-order numbering of a perfect binary tree: numbered 1 to p = 2^h - 1 in
+ * in-order, node j stands at height ctz(j) above the bottom, its left child
+ * is the latest node placed one level lower, and it is the right child of
+ * the latest node one level higher when bit ctz(j) + 1 of j is set. The
+ * nodes above the deepest level form such a perfect tree; the d = n - p
+ * nodes of the deepest level come first in in-order, each before the
+ * perfect tree's node it hangs on (left of an odd j) or after it (right of
+ * an odd j):
  *
  *     in-order:  leaf 1, j 1, leaf 2, j 2, leaf 3, j 3, ... j p
- */
+ *
+ * Invariant between two placements: latest[k] is the last node placed at
+ * height k; every node placed has its final left link, and its final right
+ * link unless it is one of the latest, whose right child may come later; a
+ * deepest leaf whose parent comes next waits in `leaf`. */
 struct fold_t {
     node_t *latest[64]; // the latest node placed at each height
     node_t *leaf;       // a deepest leaf waiting for the node it hangs left of
@@ -78,6 +88,8 @@ static void fold_place(fold_t *f, node_t *node) {
     const size_t i = ++f->placed;
     node->right = nullptr;
     if (i <= 2 * f->deep && i % 2 == 1) {
+        /* A leaf of the deepest level: the left child of the next node, or
+         * the right child of the latest node of the perfect tree. */
         node->left = nullptr;
         if ((i + 1) / 2 % 2 == 1)
             f->leaf = node; // left of the next node, j = (i + 1) / 2
@@ -85,6 +97,7 @@ static void fold_place(fold_t *f, node_t *node) {
             f->latest[0]->right = node;
         return;
     }
+    /* Node j of the perfect tree, at height ctz(j). */
     const size_t j = i <= 2 * f->deep ? i / 2 : i - f->deep;
     int level = 0;
     while ((j >> level & 1) == 0)
@@ -192,6 +205,7 @@ static unsigned digit(int val, int shift) {
 }
 
 static void insertion_sort(int *a, size_t n) {
+    /* Invariant: a[0..i) is sorted. */
     for (size_t i = 1; i < n; i++) {
         const int val = a[i];
         size_t k = i;
@@ -212,6 +226,7 @@ static void sort_through_stack(int *a, size_t n, int shift) {
     int buffer[stack_sort_limit];
     int *from = a;
     int *to = buffer;
+    /* Invariant: `from` holds the values sorted on their bytes below `at`. */
     for (int at = 0; at <= shift; at += 8) {
         size_t next[256] = {};
         for (size_t i = 0; i < n; i++)
@@ -238,7 +253,9 @@ static void sort_through_stack(int *a, size_t n, int shift) {
  * by insertion, runs that fit the stack buffer by passes through it, longer
  * ones in place: each value is moved into the bucket of its byte, the
  * buckets in increasing order, then each bucket is sorted on the bytes
- * below. */
+ * below. The moves in place are those of the American flag sort of
+ * P. M. McIlroy, K. Bostic and M. D. McIlroy, "Engineering radix sort",
+ * Computing Systems 6(1), 1993. */
 static void radix_sort(int *a, size_t n, int shift) {
     if (n <= 32) {
         insertion_sort(a, n);
@@ -259,7 +276,9 @@ static void radix_sort(int *a, size_t n, int shift) {
         end[b] = sum;
     }
     /* Takes the first misplaced value of each bucket and swaps it along to
-     * where it belongs until a value of this bucket comes back. */
+     * where it belongs until a value of this bucket comes back. Invariant:
+     * for every bucket d, a[bucket start..next[d]) holds values of bucket d
+     * only, and every bucket before b is full. */
     for (unsigned b = 0; b < 256; b++) {
         while (next[b] < end[b]) {
             int val = a[next[b]];
