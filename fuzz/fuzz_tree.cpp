@@ -28,6 +28,7 @@
 // (picked by the byte after), and bst_is_bst must then agree with a plain
 // check of the order. The value stays only while the tree is still in
 // order, which every other operation expects.
+#include "alloc_hooks.h"
 #include "complete_tree.h"
 #include "expected.h"
 #include "fuzz_check.h"
@@ -203,29 +204,25 @@ void live_records(const node_t *t, std::unordered_map<const node_t *, int> &out)
     live_records(t->right, out);
 }
 
-// Numbers the records a bulk insertion of `vals` made: the ones id_of does
-// not know, met in in-order, are the batch sorted by value, equal values in
-// the batch's order, numbered from `first_id` in the batch's order.
-void learn_new_records(const node_t *t, const std::vector<int> &vals, int first_id) {
-    std::vector<std::pair<int, int>> sorted; // value, id
-    for (size_t i = 0; i < vals.size(); i++)
-        sorted.emplace_back(vals[i], first_id + static_cast<int>(i));
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<const node_t *> unknown;
-    std::vector<const node_t *> stack;
-    for (const node_t *n = t; n != nullptr || !stack.empty(); n = n->right) {
-        for (; n != nullptr; n = n->left)
-            stack.push_back(n);
-        n = stack.back();
-        stack.pop_back();
-        if (id_of.count(n) == 0)
-            unknown.push_back(n);
-    }
-    check(unknown.size() == sorted.size());
-    for (size_t i = 0; i < unknown.size(); i++) {
-        check(unknown[i]->val == sorted[i].first);
-        id_of[unknown[i]] = sorted[i].second;
+// Numbers the records a bulk insertion of `vals` made, from the blocks it
+// allocated and kept, in the order it allocated them (`made`). Of the new
+// records of one value, the first allocated stands for the first occurrence
+// of that value in `vals`, as bst_insert_all promises, and takes its number:
+// first_id plus its index in `vals`. Where the library then puts each one is
+// checked against the model, which places them by that number.
+void learn_new_records(const std::vector<const void *> &made, const std::vector<int> &vals,
+                       int first_id) {
+    check(made.size() == vals.size());
+    std::vector<bool> taken(vals.size(), false);
+    for (const void *block : made) {
+        const auto *node = static_cast<const node_t *>(block);
+        check(id_of.count(node) == 0);
+        size_t i = 0;
+        while (i < vals.size() && (taken[i] || vals[i] != node->val))
+            i++;
+        check(i < vals.size());
+        taken[i] = true;
+        id_of[node] = first_id + static_cast<int>(i);
     }
 }
 
@@ -478,8 +475,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 for (size_t k = 0; k < more && i < size; k++)
                     vals.push_back(static_cast<int8_t>(data[i++]) / 8);
                 const int first_id = next_id;
-                check(bst_insert_all(&tree, vals.data(), vals.size()));
-                learn_new_records(tree, vals, first_id);
+                std::vector<const void *> made;
+                {
+                    alloc_scope scope;
+                    check(bst_insert_all(&tree, vals.data(), vals.size()));
+                    made = kept(scope.stats());
+                }
+                learn_new_records(made, vals, first_id);
                 model = m_insert_all(model, vals, &next_id);
                 break;
             }
