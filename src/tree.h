@@ -305,11 +305,10 @@ BST_API node_t *bst_balance(node_t *tree);
  * the first node allocated for a value is the first of its new records.
  * It allocates the n new nodes and, only when `vals` is not in increasing
  * order, one temporary array of n ints to sort them in, freed before it
- * returns: nothing else. Time is O(m + n) for a tree of m nodes; into an
- * empty tree each new node is written once, as it is allocated. With n = 0
- * it balances the tree and `vals` may be null.
- * Returns true on success. On error (memory exhausted, for a node or for the
- * array) false is returned and the tree is unaltered: the same root, shape
+ * returns: nothing else (the sort also takes about 20 KiB of stack). Time is O(m + n) for a tree of
+ * m nodes; into an empty tree each new node is written once, as it is allocated. With n = 0 it
+ * balances the tree and `vals` may be null. Returns true on success. On error (memory exhausted,
+ * for a node or for the array) false is returned and the tree is unaltered: the same root, shape
  * and records, and nothing new is left allocated. `tree` points to the
  * caller's root variable and must not be null, nor `vals` when n > 0
  * (checked); *tree must be in search order. */
