@@ -215,15 +215,6 @@ void bst_search_all(const node_t *tree, const int *keys, size_t n, node_t **foun
 
 bool bst_is_present(const node_t *tree, int val) { return find_node(tree, val) != nullptr; }
 
-/* The bounds follow the search path of `key`, which is wide enough to hold
- * val + 1 and val - 1 for bst_higher and bst_lower. Of the nodes on the path
- * at or above `key` (for the ceiling) the one with the least value wins, and
- * of equal ones the first met, which is the one a search for that value
- * finds: below it on the path stand only values at or beyond it. Counting
- * the distance to `key` in 64-bit unsigned arithmetic turns a node on the
- * wrong side into a huge distance, so one comparison tells whether a node
- * is better, and the descent picks its record and its next node with
- * conditional moves rather than branches a random key would mispredict. */
 /* One of two children, with no branch: g++ -O3 turns a ?: between two
  * children it has loaded back into a branch, and a random key mispredicts
  * it half the time. The mask keeps all of the right child's bits or none. */
@@ -235,6 +226,15 @@ static const node_t *pick(const node_t *left, const node_t *right, bool take_rig
     return reinterpret_cast<const node_t *>(l ^ ((l ^ r) & mask));
 }
 
+/* The bounds follow the search path of `key`, which is wide enough to hold
+ * val + 1 and val - 1 for bst_higher and bst_lower. Of the nodes on the path
+ * at or above `key` (for the ceiling) the one with the least value wins, and
+ * of equal ones the first met, which is the one a search for that value
+ * finds: below it on the path stand only values at or beyond it. Counting
+ * the distance to `key` in 64-bit unsigned arithmetic turns a node on the
+ * wrong side into a huge distance, so one comparison tells whether a node
+ * is better, and the descent picks its record and its next node with
+ * conditional moves rather than branches a random key would mispredict. */
 static const node_t *bound_node(const node_t *node, int64_t key, bool ceiling) {
     const node_t *best = nullptr;
     uint64_t best_gap = INT64_MAX; // beyond the gap of any node on the right side
@@ -551,7 +551,13 @@ static node_t *fold_root(const fold_t *f) { return f->latest[f->height - 1]; }
 /* Frees the nodes placed so far. Each hangs below the latest node of its
  * height, or waits, with everything under it, for a parent not yet placed:
  * those at the top of what is built are the latest nodes that are not a
- * child of the latest node one level higher, and a waiting leaf. */
+ * child of the latest node one level higher, and a waiting leaf.
+ *
+ *     5 of 7 placed:     4      5   <- latest at height 0, waiting for 6
+ *                       /
+ *                      2        2 is a child of 4, the latest at height 2
+ *                     /  *                    1   3
+ */
 static void fold_discard(fold_t *f) {
     for (int level = 0; level < f->height; level++) {
         node_t *node = f->latest[level];
