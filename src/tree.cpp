@@ -107,6 +107,17 @@ void bst_search_all(const node_t *tree, const int *keys, size_t n, node_t **foun
 
 bool bst_is_present(const node_t *tree, int val) { return find_node(tree, val) != nullptr; }
 
+/* One of two children, with no branch: g++ -O3 turns a ?: between two
+ * children it has loaded back into a branch, and a random key mispredicts
+ * it half the time. The mask keeps all of the right child's bits or none. */
+static const node_t *pick(const node_t *left, const node_t *right, bool take_right) {
+    const auto l = reinterpret_cast<std::uintptr_t>(left);
+    const auto r = reinterpret_cast<std::uintptr_t>(right);
+    const std::uintptr_t mask = 0 - static_cast<std::uintptr_t>(take_right);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the value of one of the two pointers
+    return reinterpret_cast<const node_t *>(l ^ ((l ^ r) & mask));
+}
+
 /* The bounds follow the search path of `key`, which is wide enough to hold
  * val + 1 and val - 1 for bst_higher and bst_lower. Of the nodes on the path
  * at or above `key` (for the ceiling) the one with the least value wins, and
@@ -120,17 +131,14 @@ static const node_t *bound_node(const node_t *node, int64_t key, bool ceiling) {
     const node_t *best = nullptr;
     uint64_t best_gap = INT64_MAX; // beyond the gap of any node on the right side
     while (node != nullptr) {
-        /* Indexing the two children by the comparison, rather than choosing
-         * one with ?:, keeps g++ from turning the choice back into a branch. */
-        const node_t *const children[2] = {node->left, node->right};
-        prefetch(children[0]);
-        prefetch(children[1]);
+        prefetch(node->left);
+        prefetch(node->right);
         const int64_t val = node->val;
         const auto gap = static_cast<uint64_t>(ceiling ? val - key : key - val);
         const bool better = gap < best_gap;
         best = better ? node : best;
         best_gap = better ? gap : best_gap;
-        node = children[val < key ? 1 : 0];
+        node = pick(node->left, node->right, val < key);
     }
     return best;
 }

@@ -120,7 +120,14 @@ static node_t *fold_root(const fold_t *f) { return f->latest[f->height - 1]; }
 /* Frees the nodes placed so far. Each hangs below the latest node of its
  * height, or waits, with everything under it, for a parent not yet placed:
  * those at the top of what is built are the latest nodes that are not a
- * child of the latest node one level higher, and a waiting leaf. */
+ * child of the latest node one level higher, and a waiting leaf.
+ *
+ *     5 of 7 placed:     4      5   <- latest at height 0, waiting for 6
+ *                       /
+ *                      2        2 is a child of 4, the latest at height 2
+ *                     / \       1 and 3 hang below 2
+ *                    1   3
+ */
 static void fold_discard(fold_t *f) {
     for (int level = 0; level < f->height; level++) {
         node_t *node = f->latest[level];
