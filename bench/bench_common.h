@@ -90,6 +90,9 @@ struct keys_t {
 inline keys_t make_keys(int64_t n) {
     keys_t k;
     const auto count = static_cast<size_t>(n);
+    k.insert.reserve(count);
+    k.absent.reserve(count);
+    k.near.reserve(count);
     for (uint32_t i = 0; i < count; i++) {
         k.insert.push_back(static_cast<int>(mix(2 * i)));
         k.absent.push_back(static_cast<int>(mix(2 * i + 1)));
@@ -128,8 +131,8 @@ enum pass_bits : unsigned {
     random_built = 2, // lookups and the walk on a container built from them
     delete_pass = 4,  // erasing every key; destroying a full container
     sorted_pass = 8,  // built from the keys in increasing order, timed, then searched
-    sorted_chain = 16 // the same at the least n alone: one by one, sorted keys make a
-                      // chain, and the build takes quadratic time
+    sorted_chain = 16 // the same at the least n alone, if small: one by one, sorted
+                      // keys make a chain, and the build takes quadratic time
 };
 
 // A container behind plain functions; `c` is what create() made. A null

@@ -50,13 +50,12 @@ using bench::tally;
 
 bool failed = false; // some pass of the run gave a wrong result
 
-// Fails the current benchmark, once, naming the pass.
+// Fails the current benchmark, naming the pass; the caller stops it.
 bool check(benchmark::State &state, bool ok, const char *what) {
     if (ok)
         return true;
-    if (!failed || !state.error_occurred())
-        std::fprintf(stderr, "bst_bench: wrong result of the %s at n = %lld\n", what,
-                     static_cast<long long>(state.range(0)));
+    std::fprintf(stderr, "bst_bench: wrong result of the %s at n = %lld\n", what,
+                 static_cast<long long>(state.range(0)));
     failed = true;
     state.SkipWithError(what);
     return false;
@@ -72,7 +71,11 @@ const keys_t &keys(int64_t n) {
 
 // ---- The heap ------------------------------------------------------------
 
-size_t heap_in_use() { return mallinfo2().uordblks; }
+// The heap in use, the blocks malloc maps on their own included.
+size_t heap_in_use() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
 
 // Leaves the heap as a program that has run for a while leaves it, the same
 // for every contender: n blocks the size of the tree's record and n the size
@@ -80,9 +83,11 @@ size_t heap_in_use() { return mallinfo2().uordblks; }
 // header), allocated in turn, then freed in random order, so that malloc
 // hands them out again in that order, scattered over memory. A block that
 // stays allocated follows each of them, as a program's other data would, so
-// that malloc cannot merge the freed blocks back into one run when it tidies
-// its free lists (as it does before serving a large request, such as a
-// sort's buffer). Those blocks are never freed: the process ends.
+// that malloc cannot merge the freed blocks back into one run. Last, large
+// blocks are allocated and freed, as a program does now and then: malloc
+// then sorts the freed blocks into its bins, work that would otherwise fall
+// on the first large request of the build measured next (a sort's buffer),
+// and their order stays. The blocks kept are never freed: the process ends.
 struct red_black_node {
     int colour;
     void *parent, *left, *right;
@@ -102,6 +107,12 @@ void scatter_heap(size_t n) {
         std::swap(freed[i - 1], freed[bench::mix(static_cast<uint32_t>(i)) % i]);
     for (void *p : freed)
         std::free(p);
+    // glibc sorts at most 10,000 freed blocks into bins per request.
+    for (size_t i = 0; i <= freed.size() / 10000; i++) {
+        void *large = std::malloc(size_t{1} << 20);
+        benchmark::DoNotOptimize(large);
+        std::free(large);
+    }
 }
 
 // What a child process measured.
@@ -310,10 +321,14 @@ void add(const std::string &op, const contender *c, int64_t n, int64_t iteration
         b->UseManualTime();
 }
 
+// The chain one by one sorted keys build is measured at the least n alone,
+// and only up to this n.
+constexpr int64_t chain_limit = 10000;
+
 const char *const lookup_names[] = {"search", "ceil", "floor", "higher", "lower"};
 
 // Every pass contender c takes part in, for one n.
-void add_passes(const contender *c, int64_t n, int64_t iterations, bool least_n) {
+void add_passes(const contender *c, int64_t n, int64_t iterations, bool chain_n) {
     const unsigned p = c->passes;
     const auto build = [&](const char *op, const std::vector<int> keys_t::*from, heap h) {
         add(op, c, n, iterations, true,
@@ -323,7 +338,7 @@ void add_passes(const contender *c, int64_t n, int64_t iterations, bool least_n)
         build("insert", &keys_t::insert, heap::fresh);
         build("insert-used", &keys_t::insert, heap::used);
     }
-    if ((p & bench::sorted_pass) != 0 || ((p & bench::sorted_chain) != 0 && least_n)) {
+    if ((p & bench::sorted_pass) != 0 || ((p & bench::sorted_chain) != 0 && chain_n)) {
         build("build-sorted", &keys_t::sorted, heap::fresh);
         build("build-sorted-used", &keys_t::sorted, heap::used);
         add("search-sorted", c, n, iterations, false, bm_search_sorted);
@@ -367,10 +382,14 @@ int main(int argc, char **argv) {
     const int64_t budget = from_env("BST_BENCH_OPS", 200000);
     const int64_t passes = std::max<int64_t>(1, from_env("BST_BENCH_PASSES", 3));
     zero = argc < 0 ? 1 : 0;
+    // The keys first, so that no benchmark meets the heap while they are
+    // being made.
+    for (int64_t n : ns)
+        keys(n);
     for (int64_t n : ns)
         for (const contender *c : bench::contenders())
             add_passes(c, n, std::max(passes, budget / n),
-                       n == *std::min_element(ns.begin(), ns.end()));
+                       n == *std::min_element(ns.begin(), ns.end()) && n <= chain_limit);
 
     const std::string skipped = bench::skipped_contenders();
     if (!skipped.empty())

@@ -2,21 +2,33 @@
 # Builds the Release benchmark and runs it RUNS times (default 3), each run
 # REPS repetitions of every benchmark interleaved at random, pinned to one
 # core (BENCH_CPU, by default the last) when taskset is there, and prints
-# the machine's load averages before and after each run. Then prints, per
-# size and pass, the range of the median over the runs, tree against every
-# peer, and the spread within the runs.
-#   bash bench/run.sh [--full] [extra bst_bench flags]
-# By default 2 repetitions per run: about 8 minutes on a quiet machine.
-# --full: 5 repetitions per run, about 20 minutes.
+# the commit, and the machine's load averages before and after each run.
+# Then prints, per size and pass, the range of the median over the runs,
+# tree against every peer, the spread within the runs, and the targets.
+#   bash bench/run.sh [--full | --targets] [extra bst_bench flags]
+# By default 2 repetitions per run.
+# --full: 5 repetitions per run.
+# --targets: only the benchmarks the targets compare, at n = 10^5 and 10^6
+#            (BST_BENCH_SIZES), 3 repetitions per run, and the targets' table.
 # The JSON output of each run stays in build/bench/, for bench/plot.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-3}
 reps=${REPS:-2}
-if [ "${1:-}" = --full ]; then
-  reps=${REPS:-5}
-  shift
-fi
+report=()
+case "${1:-}" in
+  --full)
+    reps=${REPS:-5}
+    shift
+    ;;
+  --targets)
+    reps=${REPS:-3}
+    export BST_BENCH_SIZES=${BST_BENCH_SIZES:-100000 1000000}
+    set -- "$@" --benchmark_filter='^((build-sorted(-used)?/(tree-bulk|multiset-hint))|(insert(-used)?/(tree-bulk|multiset|vector))|((search|miss|ceil|floor)/(tree-balanced|multiset|multiset-if-converted))|search-all/tree-balanced)/'
+    shift
+    report=(--targets)
+    ;;
+esac
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target bst_bench
 pin=()
@@ -27,7 +39,13 @@ if command -v taskset >/dev/null; then
 else
   echo "taskset not found: the benchmark runs unpinned, and its times move more"
 fi
+commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
+if [ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+  commit="$commit with uncommitted changes"
+fi
+echo "commit $commit; $(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //'), $(nproc) cores"
 rm -f build/bench/run-*.json
+start=$(date +%s)
 for run in $(seq "$runs"); do
   echo "run $run of $runs, $reps repetitions; load before: $(uptime | sed 's/.*load average: //')"
   "${pin[@]}" build/bench/bench/bst_bench --benchmark_repetitions="$reps" \
@@ -35,4 +53,5 @@ for run in $(seq "$runs"); do
     --benchmark_out="build/bench/run-$run.json" --benchmark_out_format=json "$@" >/dev/null
   echo "run $run of $runs; load after: $(uptime | sed 's/.*load average: //')"
 done
-python3 bench/report.py build/bench/run-*.json
+echo "the runs took $(( ($(date +%s) - start + 30) / 60 )) minutes"
+python3 bench/report.py "${report[@]}" build/bench/run-*.json
