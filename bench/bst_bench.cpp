@@ -159,7 +159,8 @@ double since(std::chrono::steady_clock::time_point start) {
 enum class heap { fresh, used };
 
 // Times one child's `timed(c)` on a container that `prepare(c)` made first,
-// untimed; `good(c)` says whether the result is right.
+// untimed; `good(c)` says whether the result is right. What `timed` added
+// to the heap, per value, is the counter bytes_per_value, where it grew.
 template <typename Prepare, typename Timed, typename Good>
 void child_passes(benchmark::State &state, const char *what, Prepare prepare, Timed timed,
                   Good good) {
@@ -172,8 +173,8 @@ void child_passes(benchmark::State &state, const char *what, Prepare prepare, Ti
             const auto start = std::chrono::steady_clock::now();
             timed(c);
             m.seconds = since(start);
-            m.bytes_per_value =
-                static_cast<double>(heap_in_use() - before) / static_cast<double>(state.range(0));
+            m.bytes_per_value = (static_cast<double>(heap_in_use()) - static_cast<double>(before)) /
+                                static_cast<double>(state.range(0));
             m.ok = good(c);
             return m;
         });
@@ -182,7 +183,8 @@ void child_passes(benchmark::State &state, const char *what, Prepare prepare, Ti
         state.SetIterationTime(r.seconds);
         bytes = r.bytes_per_value;
     }
-    state.counters["bytes_per_value"] = bytes;
+    if (bytes > 0)
+        state.counters["bytes_per_value"] = bytes;
 }
 
 // Building from `vs` into an empty container, in a fresh or a used heap.
@@ -353,8 +355,12 @@ void add_passes(const contender *c, int64_t n, int64_t iterations, bool chain_n)
         const std::string name = lookup_names[kind];
         add(name, c, n, iterations, false,
             [=](benchmark::State &s, const contender *x) { bm_lookup(s, x, kind, false, false); });
-        add(name + "-chained", c, n, iterations, false,
-            [=](benchmark::State &s, const contender *x) { bm_lookup(s, x, kind, false, true); });
+        // Latency: floor, higher and lower descend as ceil does.
+        if (kind == bench::find_kind || kind == bench::ceil_kind)
+            add(name + "-chained", c, n, iterations, false,
+                [=](benchmark::State &s, const contender *x) {
+                    bm_lookup(s, x, kind, false, true);
+                });
         if (kind == bench::find_kind)
             add("miss", c, n, iterations, false, [=](benchmark::State &s, const contender *x) {
                 bm_lookup(s, x, kind, true, false);
