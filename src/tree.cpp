@@ -175,10 +175,41 @@ static const node_t *find_node(const node_t *node, int val) {
 
 node_t *bst_search(const node_t *tree, int val) { return owned(find_node(tree, val)); }
 
+/* One search waits for each node in turn: the next address is in the node
+ * it waits for. Independent searches need not wait for one another, so the
+ * keys go down in groups, each step taking every unfinished descent of the
+ * group one level down, and a group has as many misses in flight as it has
+ * descents. Past 16 the gain levels off on large trees; 32 leaves room for
+ * machines that keep more misses in flight. */
+static const size_t search_group_size = 32;
+
+/* Searches for the n <= search_group_size keys at once. */
+static void search_group(const node_t *tree, const int *keys, size_t n, node_t **found) {
+    const node_t *at[search_group_size];
+    for (size_t k = 0; k < n; k++)
+        at[k] = tree;
+    for (bool busy = true; busy;) {
+        busy = false;
+        for (size_t k = 0; k < n; k++) {
+            const node_t *node = at[k];
+            if (node != nullptr && node->val != keys[k]) {
+                prefetch(node->left);
+                prefetch(node->right);
+                at[k] = keys[k] > node->val ? node->right : node->left;
+                busy = true;
+            }
+        }
+    }
+    for (size_t k = 0; k < n; k++)
+        found[k] = owned(at[k]);
+}
+
 void bst_search_all(const node_t *tree, const int *keys, size_t n, node_t **found) {
     REQUIRE("bst_search_all", (keys != nullptr && found != nullptr) || n == 0);
-    for (size_t i = 0; i < n; i++)
-        found[i] = owned(find_node(tree, keys[i]));
+    for (size_t i = 0; i < n; i += search_group_size) {
+        const size_t left = n - i;
+        search_group(tree, keys + i, left < search_group_size ? left : search_group_size, found + i);
+    }
 }
 
 bool bst_is_present(const node_t *tree, int val) { return find_node(tree, val) != nullptr; }
@@ -192,36 +223,31 @@ bool bst_is_present(const node_t *tree, int val) { return find_node(tree, val) !
  * wrong side into a huge distance, so one comparison tells whether a node
  * is better, and the descent picks its record and its next node with
  * conditional moves rather than branches a random key would mispredict. */
-static const node_t *ceil_node(const node_t *node, int64_t key) {
+static const node_t *bound_node(const node_t *node, int64_t key, bool ceiling) {
     const node_t *best = nullptr;
-    uint64_t best_gap = INT64_MAX; // beyond every gap of a node at or above key
+    uint64_t best_gap = INT64_MAX; // beyond the gap of any node on the right side
     while (node != nullptr) {
-        prefetch(node->left);
-        prefetch(node->right);
+        /* Indexing the two children by the comparison, rather than choosing
+         * one with ?:, keeps g++ from turning the choice back into a branch. */
+        const node_t *const children[2] = {node->left, node->right};
+        prefetch(children[0]);
+        prefetch(children[1]);
         const int64_t val = node->val;
-        const auto gap = static_cast<uint64_t>(val - key);
+        const auto gap = static_cast<uint64_t>(ceiling ? val - key : key - val);
         const bool better = gap < best_gap;
         best = better ? node : best;
         best_gap = better ? gap : best_gap;
-        node = val < key ? node->right : node->left;
+        node = children[val < key ? 1 : 0];
     }
     return best;
 }
 
-static const node_t *floor_node(const node_t *node, int64_t key) {
-    const node_t *best = nullptr;
-    uint64_t best_gap = INT64_MAX;
-    while (node != nullptr) {
-        prefetch(node->left);
-        prefetch(node->right);
-        const int64_t val = node->val;
-        const auto gap = static_cast<uint64_t>(key - val);
-        const bool better = gap < best_gap;
-        best = better ? node : best;
-        best_gap = better ? gap : best_gap;
-        node = val < key ? node->right : node->left;
-    }
-    return best;
+static const node_t *ceil_node(const node_t *tree, int64_t key) {
+    return bound_node(tree, key, true);
+}
+
+static const node_t *floor_node(const node_t *tree, int64_t key) {
+    return bound_node(tree, key, false);
 }
 
 node_t *bst_ceil(const node_t *tree, int val) { return owned(ceil_node(tree, val)); }
@@ -302,6 +328,8 @@ size_t bst_size(const node_t *tree) { return size_of(tree); }
 static size_t count_of(const node_t *tree, int val) {
     size_t n = 0;
     while (tree != nullptr) {
+        prefetch(tree->left);
+        prefetch(tree->right);
         if (val < tree->val) {
             tree = tree->left;
         } else if (val > tree->val) {
@@ -419,11 +447,14 @@ node_t *bst_delete(node_t *tree, int val) {
 
 /* ---- Balancing and bulk insertion ----------------------------------------- */
 
-/* Both operations lay the records out as a vine, a chain of right links in
- * in-order with every left link null, and fold the vine into a complete tree;
- * bst_insert_all folds the merge of the stored vine and the sorted new nodes.
- * Nothing is allocated and nothing recurses; the fold keeps one pointer per
- * level. */
+/* Both operations fold records, taken one at a time in in-order, into the
+ * complete tree as they come. bst_balance takes them from the tree laid out
+ * as a vine, a chain of right links in in-order with every left link null;
+ * bst_insert_all from the merge of that vine with the new nodes, or, into an
+ * empty tree, straight from the allocator, so that each new node is written
+ * once, while it is in the cache. Nothing recurses but the sort of the
+ * values, one level per byte of an int, and the release of a fold cut short,
+ * one level per level of the tree. */
 
 /* Turns the tree at *root into a vine by rotating every left child up, and
  * returns its number of nodes.
@@ -452,131 +483,120 @@ static size_t straighten(node_t **root) {
     return n;
 }
 
+/* A fold of n nodes in progress. The nodes above the deepest level form a
+ * perfect tree of p = 2^h - 1 nodes; numbered 1 to p in in-order, node j
+ * stands at height ctz(j) above that tree's bottom, its left child is the
+ * latest node met one level lower, and it is the right child of the latest
+ * node one level higher when bit ctz(j) + 1 of j is set. The d = n - p nodes
+ * of the deepest level come first in in-order, each before the perfect
+ * tree's node it hangs on (left of an odd j) or after it (right of an odd j):
+ *
+ *     in-order:  leaf 1, j 1, leaf 2, j 2, leaf 3, j 3, ... j p
+ */
+struct fold_t {
+    node_t *latest[64]; // the latest node placed at each height
+    node_t *leaf;       // a deepest leaf waiting for the node it hangs left of
+    size_t deep;        // d
+    size_t placed;      // the in-order position of the latest node placed
+    int height;         // h
+};
+
+static void fold_start(fold_t *f, size_t n) {
+    *f = fold_t{};
+    size_t perfect = 1; // p, the largest 2^h - 1 that is at most n
+    f->height = 1;
+    while (n > 0 && perfect <= (n - 1) / 2) {
+        perfect = 2 * perfect + 1;
+        f->height++;
+    }
+    f->deep = n > perfect ? n - perfect : 0;
+}
+
+/* Places `node` next in in-order. */
+static void fold_place(fold_t *f, node_t *node) {
+    const size_t i = ++f->placed;
+    node->right = nullptr;
+    if (i <= 2 * f->deep && i % 2 == 1) {
+        node->left = nullptr;
+        if ((i + 1) / 2 % 2 == 1)
+            f->leaf = node; // left of the next node, j = (i + 1) / 2
+        else
+            f->latest[0]->right = node;
+        return;
+    }
+    const size_t j = i <= 2 * f->deep ? i / 2 : i - f->deep;
+    int level = 0;
+    while ((j >> level & 1) == 0)
+        level++;
+    if (level == 0) {
+        node->left = f->leaf;
+        f->leaf = nullptr;
+    } else {
+        node->left = f->latest[level - 1];
+    }
+    if ((j >> (level + 1) & 1) != 0)
+        f->latest[level + 1]->right = node;
+    f->latest[level] = node;
+}
+
+/* The root, once every node is placed; null for none. */
+static node_t *fold_root(const fold_t *f) { return f->latest[f->height - 1]; }
+
+/* Frees the nodes placed so far. Each hangs below the latest node of its
+ * height, or waits, with everything under it, for a parent not yet placed:
+ * those at the top of what is built are the latest nodes that are not a
+ * child of the latest node one level higher, and a waiting leaf. */
+static void fold_discard(fold_t *f) {
+    for (int level = 0; level < f->height; level++) {
+        node_t *node = f->latest[level];
+        const node_t *parent = level + 1 < f->height ? f->latest[level + 1] : nullptr;
+        if (node != nullptr &&
+            (parent == nullptr || (parent->left != node && parent->right != node)))
+            destroy(node);
+    }
+    std::free(f->leaf);
+}
+
 /* Takes the first node off the merge of the sorted chains *a and *b (right
  * links), *a's first of equal values. */
 static node_t *take_first(node_t **a, node_t **b) {
     node_t **from = *b != nullptr && (*a == nullptr || (*b)->val < (*a)->val) ? b : a;
     node_t *node = *from;
-    assert(node != nullptr); // the chains hold as many nodes as are taken
     *from = node->right;
     return node;
 }
 
 /* Folds the n nodes of the sorted chains `a` and `b` (right links), in the
- * order of their merge, into the complete tree and stores its root in
- * *root, in one pass down the chains. The nodes above the deepest level
- * form a perfect tree of p = 2^h - 1 nodes; numbered 1 to p in in-order,
- * node j stands at height ctz(j) above that tree's bottom, its left child is
- * the latest node met one level lower, and it is the right child of the
- * latest node one level higher when bit ctz(j) + 1 of j is set. The d = n - p
- * nodes of the deepest level come first in in-order, each before the perfect
- * tree's node it hangs on (left of an odd j) or after it (right of an odd j):
- *
- *     in-order:  leaf 1, j 1, leaf 2, j 2, leaf 3, j 3, ... j p
- */
-static void fold(node_t **root, node_t *a, node_t *b, size_t n) {
-    *root = nullptr;
-    if (n == 0)
-        return;
-    size_t perfect = 1; // p, the largest 2^h - 1 that is at most n
-    int height = 1;
-    while (perfect <= (n - 1) / 2) {
-        perfect = 2 * perfect + 1;
-        height++;
-    }
-    const size_t deep = n - perfect;
-    node_t *latest[64] = {};          // the latest node met at each height
-    node_t *leaf = nullptr;           // a deepest leaf waiting for the node it hangs left of
-    for (size_t i = 1; i <= n; i++) { // the in-order position of `node`
-        node_t *node = take_first(&a, &b);
-        node->right = nullptr;
-        if (i <= 2 * deep && i % 2 == 1) {
-            node->left = nullptr;
-            if ((i + 1) / 2 % 2 == 1)
-                leaf = node; // left of the next node, j = (i + 1) / 2
-            else
-                latest[0]->right = node;
-        } else {
-            const size_t j = i <= 2 * deep ? i / 2 : i - deep;
-            int level = 0;
-            while ((j >> level & 1) == 0)
-                level++;
-            if (level == 0) {
-                node->left = leaf;
-                leaf = nullptr;
-            } else {
-                node->left = latest[level - 1];
-            }
-            if ((j >> (level + 1) & 1) != 0)
-                latest[level + 1]->right = node;
-            latest[level] = node;
-        }
-    }
-    *root = latest[height - 1];
+ * order of their merge, into the complete tree and returns its root. */
+static node_t *fold_chains(node_t *a, node_t *b, size_t n) {
+    fold_t f;
+    fold_start(&f, n);
+    for (size_t i = 0; i < n; i++)
+        fold_place(&f, take_first(&a, &b));
+    return fold_root(&f);
 }
 
 node_t *bst_balance(node_t *tree) {
     const size_t n = straighten(&tree);
-    fold(&tree, tree, nullptr, n);
-    return tree;
+    return fold_chains(tree, nullptr, n);
 }
 
-/* Merges the sorted chains `a` and `b` (right links) into one, hung at
- * *link; of equal values, those of `a` come first. */
-static void merge(node_t **link, node_t *a, node_t *b) {
-    for (; a != nullptr && b != nullptr; link = &(*link)->right)
-        *link = take_first(&a, &b);
-    *link = a != nullptr ? a : b;
-}
-
-/* Cuts the first run off the non-empty chain at *list, returns it and
- * stores its last node in *last: the longest prefix in increasing order,
- * equal values allowed, or the longest one in strictly decreasing order,
- * which is turned round. Either way equal values keep their order. */
-static node_t *take_run(node_t **list, node_t **last) {
-    node_t *node = *list;
-    if (node->right != nullptr && node->right->val < node->val) {
-        node_t *run = nullptr; // turned round as it is taken
-        *last = node;
-        do {
-            node_t *next = node->right;
-            node->right = run;
-            run = node;
-            node = next;
-        } while (node != nullptr && node->val < run->val);
-        *list = node;
-        return run;
-    }
-    node_t *first = node;
-    while (node->right != nullptr && node->right->val >= node->val)
-        node = node->right;
-    *list = node->right;
-    node->right = nullptr;
-    *last = node;
-    return first;
-}
-
-/* Sorts the chain at *list (right links), keeping equal values in their
- * order: passes of merging neighbouring runs, until one run is left. A
- * sorted chain takes one pass. */
-static void sort_chain(node_t **list) {
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        node_t *rest = *list;
-        node_t **link = list;
-        while (rest != nullptr) {
-            node_t *a_last = nullptr;
-            node_t *b_last = nullptr;
-            node_t *a = take_run(&rest, &a_last);
-            node_t *b = rest != nullptr ? take_run(&rest, &b_last) : nullptr;
-            merge(link, a, b);
-            // The larger last value ends the merged run, b's of equal ones.
-            const bool b_ends = b != nullptr && b_last->val >= a_last->val;
-            link = &(b_ends ? b_last : a_last)->right;
-            merged = merged || b != nullptr;
+/* Folds new nodes holding the n sorted values into the complete tree, each
+ * as it is made, and stores its root in *root; when memory is exhausted,
+ * returns false with nothing left allocated and *root unchanged. */
+static bool fold_new(node_t **root, const int *sorted, size_t n) {
+    fold_t f;
+    fold_start(&f, n);
+    for (size_t i = 0; i < n; i++) {
+        node_t *node = create_node(sorted[i]);
+        if (node == nullptr) {
+            fold_discard(&f);
+            return false;
         }
+        fold_place(&f, node);
     }
+    *root = fold_root(&f);
+    return true;
 }
 
 /* Hangs n new nodes holding vals[0..n) on a chain of right links at *chain
@@ -600,23 +620,112 @@ static bool new_chain(node_t **chain, const int *vals, size_t n) {
     return true;
 }
 
+/* The byte of `val` at `shift` in an order that puts the negative values
+ * first: the sign bit flipped. */
+static unsigned digit(int val, int shift) {
+    return (static_cast<uint32_t>(val) ^ 0x80000000U) >> shift & 0xffU;
+}
+
+static void insertion_sort(int *a, size_t n) {
+    for (size_t i = 1; i < n; i++) {
+        const int val = a[i];
+        size_t k = i;
+        for (; k > 0 && a[k - 1] > val; k--)
+            a[k] = a[k - 1];
+        a[k] = val;
+    }
+}
+
+/* Sorts a[0..n), whose values agree above the byte at `shift`, in place:
+ * each value is moved into the bucket of its byte, the buckets in increasing
+ * order, then each bucket is sorted on the bytes below. Short runs are
+ * sorted by insertion, which is quicker there. */
+static void radix_sort(int *a, size_t n, int shift) {
+    if (n <= 32) {
+        insertion_sort(a, n);
+        return;
+    }
+    size_t end[256] = {};
+    for (size_t i = 0; i < n; i++)
+        end[digit(a[i], shift)]++;
+    size_t next[256]; // where the next value of each bucket goes
+    size_t sum = 0;
+    for (unsigned b = 0; b < 256; b++) {
+        next[b] = sum;
+        sum += end[b];
+        end[b] = sum;
+    }
+    /* Takes the first misplaced value of each bucket and swaps it along to
+     * where it belongs until a value of this bucket comes back. */
+    for (unsigned b = 0; b < 256; b++) {
+        while (next[b] < end[b]) {
+            int val = a[next[b]];
+            for (unsigned d = digit(val, shift); d != b; d = digit(val, shift)) {
+                const int there = a[next[d]];
+                a[next[d]++] = val;
+                val = there;
+            }
+            a[next[b]++] = val;
+        }
+    }
+    if (shift == 0)
+        return;
+    size_t first = 0;
+    for (unsigned b = 0; b < 256; b++) {
+        radix_sort(a + first, end[b] - first, shift - 8);
+        first = end[b];
+    }
+}
+
+/* A sorted copy of vals[0..n) in a new array, the caller's to free; null
+ * when memory is exhausted. The first byte sorts the values as they are
+ * copied: each goes straight to the place of its bucket. */
+static int *sorted_copy(const int *vals, size_t n) {
+    if (n > SIZE_MAX / sizeof(int))
+        return nullptr;
+    auto *sorted = static_cast<int *>(std::malloc(n * sizeof(int)));
+    if (sorted == nullptr)
+        return nullptr;
+    size_t start[257] = {};
+    for (size_t i = 0; i < n; i++)
+        start[digit(vals[i], 24) + 1]++;
+    for (unsigned b = 0; b < 256; b++)
+        start[b + 1] += start[b];
+    size_t next[256];
+    std::memcpy(next, start, sizeof next);
+    for (size_t i = 0; i < n; i++)
+        sorted[next[digit(vals[i], 24)]++] = vals[i];
+    for (unsigned b = 0; b < 256; b++)
+        radix_sort(sorted + start[b], start[b + 1] - start[b], 16);
+    return sorted;
+}
+
 bool bst_insert_all(node_t **tree, const int *vals, size_t n) {
     REQUIRE("bst_insert_all", tree != nullptr);
     REQUIRE("bst_insert_all", vals != nullptr || n == 0);
-    node_t *added = nullptr;
-    if (!new_chain(&added, vals, n))
-        return false;
-    /* The values tell in one scan of the array whether the chain needs
-     * sorting at all, where a pass along the nodes could miss the cache at
-     * each one. */
-    size_t sorted = 1;
-    while (sorted < n && vals[sorted - 1] <= vals[sorted])
-        sorted++;
-    if (sorted < n)
-        sort_chain(&added);
-    const size_t stored = straighten(tree);
-    fold(tree, *tree, added, stored + n);
-    return true;
+    size_t in_order = 1;
+    while (in_order < n && vals[in_order - 1] <= vals[in_order])
+        in_order++;
+    int *sorted = nullptr;
+    if (in_order < n) {
+        sorted = sorted_copy(vals, n);
+        if (sorted == nullptr)
+            return false;
+    }
+    const int *batch = sorted != nullptr ? sorted : vals;
+    bool made = false;
+    if (*tree == nullptr) {
+        made = fold_new(tree, batch, n);
+    } else {
+        node_t *added = nullptr;
+        made = new_chain(&added, batch, n);
+        if (made) {
+            const size_t stored = straighten(tree);
+            *tree = fold_chains(*tree, added, stored + n);
+        }
+    }
+    std::free(sorted);
+    return made;
 }
 
 /* ---- Drawing ------------------------------------------------------------- */

@@ -1,5 +1,6 @@
 #include "alloc_hooks.h"
 
+#include <algorithm>
 #include <cstddef>
 
 // The allocator's own functions, as the linker names them under --wrap.
@@ -14,7 +15,7 @@ bool counting = false;
 } // namespace
 
 alloc_scope::alloc_scope(long fail_at) {
-    stats_now = alloc_stats{0, 0, fail_at, {}};
+    stats_now = alloc_stats{0, 0, fail_at, {}, {}, {}};
     counting = true;
 }
 
@@ -27,13 +28,31 @@ void *__wrap_malloc(std::size_t size) noexcept {
         return __real_malloc(size);
     const long n = ++stats_now.allocs;
     void *p = n == stats_now.fail_at ? nullptr : __real_malloc(size);
-    if (n <= alloc_stats::logged)
+    if (n <= alloc_stats::logged) {
         stats_now.made[n - 1] = p;
+        stats_now.sizes[n - 1] = size;
+    }
     return p;
 }
 
 void __wrap_free(void *p) noexcept {
-    if (counting && p != nullptr)
+    if (counting && p != nullptr) {
         ++stats_now.frees;
+        // The latest allocation of this address, which is the live one.
+        for (long i = std::min<long>(stats_now.allocs, alloc_stats::logged); i-- > 0;) {
+            if (stats_now.made[i] == p && !stats_now.freed[i]) {
+                stats_now.freed[i] = true;
+                break;
+            }
+        }
+    }
     __real_free(p);
+}
+
+std::vector<const void *> kept(const alloc_stats &stats) {
+    std::vector<const void *> out;
+    for (long i = 0; i < std::min<long>(stats.allocs, alloc_stats::logged); i++)
+        if (stats.made[i] != nullptr && !stats.freed[i])
+            out.push_back(stats.made[i]);
+    return out;
 }

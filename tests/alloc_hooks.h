@@ -3,15 +3,25 @@
 // -Wl,--wrap=malloc,--wrap=free, so those calls reach the hooks first.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 struct alloc_stats {
     long allocs;  // allocations made while counting
     long frees;   // non-null pointers released while counting
     long fail_at; // the allocation number (1-based) to fail; 0: none
     // The blocks the first allocations returned, in order (null for a
-    // failed one), so a test can tell which record came from which call.
+    // failed one), so a test can tell which record came from which call;
+    // the size asked for, and whether the block was freed while counting.
     static const int logged = 64;
     void *made[logged];
+    std::size_t sizes[logged];
+    bool freed[logged];
 };
+
+// The blocks of the first allocations that were made and not freed while
+// counting, in the order they were made: what the code under test kept.
+std::vector<const void *> kept(const alloc_stats &stats);
 
 // Counts every allocation and release from construction until destruction;
 // the allocation numbered `fail_at` returns null. Keep the scope tight around

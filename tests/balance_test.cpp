@@ -154,18 +154,6 @@ void PrintTo(const insert_all_case &c, std::ostream *os) {
 
 class InsertAll : public testing::TestWithParam<insert_all_case> {};
 
-// The in-order records the documented rule gives: a stable merge of the
-// stored ones with the new ones, sorted stably in the order of the batch.
-std::vector<const node_t *> merged(const std::vector<const node_t *> &stored,
-                                   std::vector<const node_t *> added) {
-    const auto by_val = [](const node_t *a, const node_t *b) { return a->val < b->val; };
-    std::stable_sort(added.begin(), added.end(), by_val);
-    std::vector<const node_t *> out;
-    std::merge(stored.begin(), stored.end(), added.begin(), added.end(), std::back_inserter(out),
-               by_val);
-    return out;
-}
-
 TEST_P(InsertAll, MergesTheBatchAndBalances) {
     const insert_all_case &c = GetParam();
     owned_tree t;
@@ -180,14 +168,11 @@ TEST_P(InsertAll, MergesTheBatchAndBalances) {
         made = scope.stats();
     }
     EXPECT_EQ(shape(t.root), c.after);
-    ASSERT_EQ(made.allocs, long(c.vals.size())); // the new nodes, nothing else
-    EXPECT_EQ(made.frees, 0);
-    std::vector<const node_t *> added;
-    for (size_t i = 0; i < c.vals.size(); i++)
-        added.push_back(static_cast<const node_t *>(made.made[i]));
+    const auto added =
+        bulk_new_nodes(made, c.vals.size(), std::is_sorted(c.vals.begin(), c.vals.end()));
     std::vector<const node_t *> now;
     collect_records(t.root, now);
-    EXPECT_EQ(now, merged(stored, added));
+    EXPECT_EQ(now, insert_all_order(stored, added));
     EXPECT_EQ(height(t.root), least_height(now.size()));
     EXPECT_TRUE(bst_is_bst(t.root));
 }

@@ -85,18 +85,16 @@ void balance_or_insert_all(owned_tree &t, std::multiset<int> &model, std::mt1993
     if (batch.empty() && (rng() & 1) != 0) {
         t.root = bst_balance(t.root);
     } else {
-        alloc_scope scope;
-        ASSERT_TRUE(bst_insert_all(&t.root, batch.data(), batch.size()));
-        ASSERT_EQ(scope.stats().allocs, long(batch.size()));
-        allocated += scope.stats().allocs;
-        std::vector<const node_t *> added;
-        for (size_t i = 0; i < batch.size(); i++)
-            added.push_back(static_cast<const node_t *>(scope.stats().made[i]));
-        const auto by_val = [](const node_t *a, const node_t *b) { return a->val < b->val; };
-        std::stable_sort(added.begin(), added.end(), by_val);
-        expected.clear();
-        std::merge(before.begin(), before.end(), added.begin(), added.end(),
-                   std::back_inserter(expected), by_val);
+        alloc_stats made{};
+        {
+            alloc_scope scope;
+            ASSERT_TRUE(bst_insert_all(&t.root, batch.data(), batch.size()));
+            made = scope.stats();
+        }
+        const auto added =
+            bulk_new_nodes(made, batch.size(), std::is_sorted(batch.begin(), batch.end()));
+        allocated += long(added.size());
+        expected = insert_all_order(before, added);
         model.insert(batch.begin(), batch.end());
     }
     ASSERT_TRUE(complete_over(t.root, expected, 0, expected.size()));

@@ -1,13 +1,16 @@
 // Small helpers shared by the library tests.
 #pragma once
 
+#include "alloc_hooks.h"
 #include <bst/tree.h>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -160,4 +163,38 @@ inline std::string list(const std::vector<int> &values) {
     for (std::size_t i = 0; i < values.size(); i++)
         s += (i == 0 ? "" : ", ") + std::to_string(values[i]);
     return s + "}";
+}
+
+// The in-order records bst_insert_all promises: a stable merge of the
+// stored records with the new ones, each stored record before new ones of
+// its value, the new ones sorted stably from the order they were made in.
+inline std::vector<const node_t *> insert_all_order(const std::vector<const node_t *> &stored,
+                                                    std::vector<const node_t *> added) {
+    const auto by_val = [](const node_t *a, const node_t *b) { return a->val < b->val; };
+    std::stable_sort(added.begin(), added.end(), by_val);
+    std::vector<const node_t *> out;
+    std::merge(stored.begin(), stored.end(), added.begin(), added.end(), std::back_inserter(out),
+               by_val);
+    return out;
+}
+
+// The nodes a bulk insertion of `n` values made, in the order it made them,
+// checking what else it allocated: only for values out of order, one array
+// of at most n ints, freed before it returned.
+inline std::vector<const node_t *> bulk_new_nodes(const alloc_stats &made, std::size_t n,
+                                                  bool in_order) {
+    std::vector<const node_t *> nodes;
+    for (const void *block : kept(made))
+        nodes.push_back(static_cast<const node_t *>(block));
+    EXPECT_EQ(nodes.size(), n);
+    EXPECT_EQ(made.allocs, static_cast<long>(n) + (in_order || n == 0 ? 0 : 1));
+    EXPECT_EQ(made.frees, made.allocs - static_cast<long>(nodes.size()));
+    for (long i = 0; i < std::min<long>(made.allocs, alloc_stats::logged); i++) {
+        if (made.freed[i]) {
+            EXPECT_LE(made.sizes[i], n * sizeof(int)) << "block " << i;
+        } else {
+            EXPECT_EQ(made.sizes[i], sizeof(node_t)) << "block " << i;
+        }
+    }
+    return nodes;
 }
