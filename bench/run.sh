@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
-# Builds the Release benchmark and runs it RUNS times (default 3), each run
+# Builds the Release benchmark and runs it RUNS times (default 1), each run
 # REPS repetitions of every benchmark interleaved at random, pinned to one
 # core (BENCH_CPU, by default the last) when taskset is there, and prints
 # the commit, and the machine's load averages before and after each run.
 # Then prints, per size and pass, the range of the median over the runs,
 # tree against every peer, the spread within the runs, and the targets.
 #   bash bench/run.sh [--full | --targets] [extra bst_bench flags]
-# By default 2 repetitions per run.
-# --full: 5 repetitions per run.
+# By default one run of 2 repetitions.
+# --full: 2 runs of 2 repetitions, to see how far the runs differ.
 # --targets: only the benchmarks the targets compare, at n = 10^5 and 10^6
-#            (BST_BENCH_SIZES), 3 repetitions per run, and the targets' table.
+#            (BST_BENCH_SIZES), one run of 3 repetitions, and the targets'
+#            table.
 # The JSON output of each run stays in build/bench/, for bench/plot.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${RUNS:-3}
+runs=${RUNS:-1}
 reps=${REPS:-2}
 report=()
 case "${1:-}" in
   --full)
-    reps=${REPS:-5}
+    runs=${RUNS:-2}
     shift
     ;;
   --targets)
