@@ -11,7 +11,8 @@
 # --targets: only the benchmarks the targets compare, at n = 10^5 and 10^6
 #            (BST_BENCH_SIZES), one run of 3 repetitions, and the targets'
 #            table.
-# The JSON output of each run stays in build/bench/, for bench/plot.sh.
+# The JSON output of each run stays in build/bench/ (or BENCH_OUT), for
+# bench/plot.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-1}
@@ -45,14 +46,16 @@ if [ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]; then
   commit="$commit with uncommitted changes"
 fi
 echo "commit $commit; $(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //'), $(nproc) cores"
-rm -f build/bench/run-*.json
+out=${BENCH_OUT:-build/bench}
+mkdir -p "$out"
+rm -f "$out"/run-*.json
 start=$(date +%s)
 for run in $(seq "$runs"); do
   echo "run $run of $runs, $reps repetitions; load before: $(uptime | sed 's/.*load average: //')"
   "${pin[@]}" build/bench/bench/bst_bench --benchmark_repetitions="$reps" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-    --benchmark_out="build/bench/run-$run.json" --benchmark_out_format=json "$@" >/dev/null
+    --benchmark_out="$out/run-$run.json" --benchmark_out_format=json "$@" >/dev/null
   echo "run $run of $runs; load after: $(uptime | sed 's/.*load average: //')"
 done
 echo "the runs took $(( ($(date +%s) - start + 30) / 60 )) minutes"
-python3 bench/report.py "${report[@]}" build/bench/run-*.json
+python3 bench/report.py "${report[@]}" "$out"/run-*.json
