@@ -115,11 +115,29 @@ void scatter_heap(size_t n) {
     }
 }
 
+// Whether the heap hands out a record's blocks scattered: at no fixed
+// distance from one another, as it does after scatter_heap. The blocks stay
+// allocated.
+bool heap_scattered() {
+    constexpr int blocks = 16;
+    std::vector<ptrdiff_t> steps;
+    char *last = static_cast<char *>(std::malloc(sizeof(node_t)));
+    for (int i = 1; i < blocks; i++) {
+        char *next = static_cast<char *>(std::malloc(sizeof(node_t)));
+        steps.push_back(next - last);
+        last = next;
+    }
+    std::sort(steps.begin(), steps.end());
+    return std::unique(steps.begin(), steps.end()) - steps.begin() > blocks / 2;
+}
+
 // What a child process measured.
 struct child_result {
+    bool reported = false; // the child sent it
     double seconds = 0;
     double bytes_per_value = 0;
-    bool ok = false;
+    bool prepared = false; // the container to time was made
+    bool ok = false;       // and the result was right
 };
 
 // Runs `work` in a child process, which starts with the parent's heap and
@@ -158,9 +176,10 @@ double since(std::chrono::steady_clock::time_point start) {
 
 enum class heap { fresh, used };
 
-// Times one child's `timed(c)` on a container that `prepare(c)` made first,
-// untimed; `good(c)` says whether the result is right. What `timed` added
-// to the heap, per value, is the counter bytes_per_value, where it grew.
+// Times one child's `timed(c)` on a container that `prepare()` made first,
+// untimed (null if it could not); `good(c)` says whether the result is
+// right. What `timed` added to the heap, per value, is the counter
+// bytes_per_value, where it grew.
 template <typename Prepare, typename Timed, typename Good>
 void child_passes(benchmark::State &state, const char *what, Prepare prepare, Timed timed,
                   Good good) {
@@ -168,17 +187,23 @@ void child_passes(benchmark::State &state, const char *what, Prepare prepare, Ti
     for (auto _ : state) {
         const child_result r = in_child([&] {
             child_result m;
+            m.reported = true;
             void *c = prepare();
+            if (c == nullptr)
+                return m;
             const size_t before = heap_in_use();
             const auto start = std::chrono::steady_clock::now();
             timed(c);
             m.seconds = since(start);
             m.bytes_per_value = (static_cast<double>(heap_in_use()) - static_cast<double>(before)) /
                                 static_cast<double>(state.range(0));
+            m.prepared = true;
             m.ok = good(c);
             return m;
         });
-        if (!check(state, r.ok, what))
+        if (!check(state, r.reported, "child process, which died,") ||
+            !check(state, r.prepared, "preparation (the heap was not scattered)") ||
+            !check(state, r.ok, what))
             return;
         state.SetIterationTime(r.seconds);
         bytes = r.bytes_per_value;
@@ -195,8 +220,11 @@ void bm_build(benchmark::State &state, const contender *c, const std::vector<int
     child_passes(
         state, "build",
         [&] {
-            if (h == heap::used)
+            if (h == heap::used) {
                 scatter_heap(vs.size());
+                if (!heap_scattered())
+                    return static_cast<void *>(nullptr);
+            }
             return c->create();
         },
         [&](void *t) { c->build(t, vs); }, [&](void *t) { return c->walk(t) == k.walk; });
@@ -278,12 +306,15 @@ tally lookup_expected(const keys_t &k, unsigned kind, bool absent) {
     return absent ? tally{} : k.neighbour[kind];
 }
 
+const char *const lookup_names[] = {"search", "ceil", "floor", "higher", "lower"};
+
 // The chained passes' `zero`, which the compiler of the passes cannot see.
 int zero = 0;
 
 void bm_lookup(benchmark::State &state, const contender *c, unsigned kind, bool absent,
                bool chained) {
-    on_kept(state, c, &keys_t::insert, "lookup", [=](const void *t, const keys_t &k) {
+    const char *what = absent ? "miss" : lookup_names[kind];
+    on_kept(state, c, &keys_t::insert, what, [=](const void *t, const keys_t &k) {
         const auto &vs = lookup_keys(k, kind, absent);
         const tally got = chained ? c->chained[kind](t, vs, zero) : c->lookup[kind](t, vs);
         return got == lookup_expected(k, kind, absent);
@@ -326,8 +357,6 @@ void add(const std::string &op, const contender *c, int64_t n, int64_t iteration
 // The chain one by one sorted keys build is measured at the least n alone,
 // and only up to this n.
 constexpr int64_t chain_limit = 10000;
-
-const char *const lookup_names[] = {"search", "ceil", "floor", "higher", "lower"};
 
 // Every pass contender c takes part in, for one n.
 void add_passes(const contender *c, int64_t n, int64_t iterations, bool chain_n) {
