@@ -1,10 +1,11 @@
 // Bytes decoded into a sequence of tree operations, each done on the tree
 // and on a model of it written here plainly, recursively, after the rules
-// the library promises: an equal value goes left; search, ceil and floor
-// return the occurrence nearest the root; deletion removes that occurrence,
-// and a node with two children takes its successor's value, the successor's
-// nearest occurrence in the right subtree going instead; mirroring exchanges
-// the contents of two child records, or moves an only child across.
+// the library promises: an equal value goes left; search (one key or many),
+// ceil, floor, higher and lower return the occurrence nearest the root;
+// deletion removes that occurrence, and a node with two children takes its
+// successor's value, the successor's nearest occurrence in the right subtree
+// going instead; mirroring exchanges the contents of two child records, or
+// moves an only child across.
 //
 // Every record carries the number of the insertion that made it, in the
 // model as beside the tree, so shapes are compared record by record, and so
@@ -310,26 +311,57 @@ void check_range(const node_t *tree, mnode *model, int lo, int hi, size_t stop_a
     check(seen.ids == want);
 }
 
-void check_bounds(node_t *tree, mnode *model, int v) {
+// Of equal values, the one nearest the root is the one a lookup returns.
+const mnode *nearest(mnode *model, const mnode *record) {
+    return record == nullptr ? nullptr : m_search(model, record->val);
+}
+
+void check_bounds(const node_t *tree, mnode *model, int v) {
     std::vector<mnode *> order;
     m_inorder(model, order);
-    const mnode *above = nullptr; // the first record in order at or above v
-    const mnode *below = nullptr; // the last at or below it
+    const mnode *above = nullptr;  // the first record in order at or above v
+    const mnode *below = nullptr;  // the last at or below it
+    const mnode *higher = nullptr; // the first strictly above v
+    const mnode *lower = nullptr;  // the last strictly below it
     size_t count = 0;
     for (mnode *n : order) {
         if (n->val >= v && above == nullptr)
             above = n;
+        if (n->val > v && higher == nullptr)
+            higher = n;
         if (n->val <= v)
             below = n;
+        if (n->val < v)
+            lower = n;
         count += n->val == v ? 1 : 0;
     }
-    // Of equal values, the one nearest the root is the one returned.
-    const mnode *ceil = above == nullptr ? nullptr : m_search(model, above->val);
-    const mnode *floor = below == nullptr ? nullptr : m_search(model, below->val);
-    check(id(bst_ceil(tree, v)) == id(ceil));
-    check(id(bst_floor(tree, v)) == id(floor));
+    check(id(bst_ceil(tree, v)) == id(nearest(model, above)));
+    check(id(bst_floor(tree, v)) == id(nearest(model, below)));
+    check(id(bst_higher(tree, v)) == id(nearest(model, higher)));
+    check(id(bst_lower(tree, v)) == id(nearest(model, lower)));
     check(bst_count(tree, v) == count);
     check(bst_size(tree) == order.size());
+}
+
+// bst_search_all for `v`, its neighbours and every value of the model and
+// theirs, against the model's search key by key.
+void check_search_all(const node_t *tree, mnode *model, int v) {
+    std::vector<mnode *> order;
+    m_inorder(model, order);
+    std::vector<int> keys;
+    const auto around = [&keys](int64_t k) {
+        for (int64_t d = -1; d <= 1; d++)
+            if (k + d >= INT32_MIN && k + d <= INT32_MAX)
+                keys.push_back(static_cast<int>(k + d));
+    };
+    around(v);
+    for (const mnode *n : order)
+        around(n->val);
+    std::vector<node_t *> found(keys.size() + 1, nullptr);
+    bst_search_all(tree, keys.data(), keys.size(), found.data());
+    for (size_t i = 0; i < keys.size(); i++)
+        check(id(found[i]) == id(m_search(model, keys[i])));
+    check(found[keys.size()] == nullptr);
 }
 
 // The probe, and the drawing while it stays small.
@@ -415,6 +447,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         case 3: // search
             check(id(bst_search(tree, v)) == id(m_search(model, v)));
             check(bst_is_present(tree, v) == (m_search(model, v) != nullptr));
+            check_search_all(tree, model, v);
             break;
         case 4:
             check_bounds(tree, model, v);

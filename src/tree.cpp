@@ -1,8 +1,7 @@
 #include "tree.h"
 
-#include <cassert>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -160,7 +159,8 @@ int *bst_to_array_decr(node_t *tree) {
  * only in const. */
 static node_t *owned(const node_t *node) {
     node_t *mutable_node = nullptr;
-    std::memcpy(&mutable_node, &node, sizeof node);
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the pointer itself is copied
+    std::memcpy(&mutable_node, &node, sizeof mutable_node);
     return mutable_node;
 }
 
@@ -208,7 +208,8 @@ void bst_search_all(const node_t *tree, const int *keys, size_t n, node_t **foun
     REQUIRE("bst_search_all", (keys != nullptr && found != nullptr) || n == 0);
     for (size_t i = 0; i < n; i += search_group_size) {
         const size_t left = n - i;
-        search_group(tree, keys + i, left < search_group_size ? left : search_group_size, found + i);
+        search_group(tree, keys + i, left < search_group_size ? left : search_group_size,
+                     found + i);
     }
 }
 
@@ -254,13 +255,9 @@ node_t *bst_ceil(const node_t *tree, int val) { return owned(ceil_node(tree, val
 
 node_t *bst_floor(const node_t *tree, int val) { return owned(floor_node(tree, val)); }
 
-node_t *bst_higher(const node_t *tree, int val) {
-    return owned(ceil_node(tree, int64_t{val} + 1));
-}
+node_t *bst_higher(const node_t *tree, int val) { return owned(ceil_node(tree, int64_t{val} + 1)); }
 
-node_t *bst_lower(const node_t *tree, int val) {
-    return owned(floor_node(tree, int64_t{val} - 1));
-}
+node_t *bst_lower(const node_t *tree, int val) { return owned(floor_node(tree, int64_t{val} - 1)); }
 
 static const node_t *min_node(const node_t *tree) {
     while (tree->left != nullptr)
@@ -534,8 +531,9 @@ static void fold_place(fold_t *f, node_t *node) {
     } else {
         node->left = f->latest[level - 1];
     }
+    /* With that bit set, node j - 2^level, one level higher, is placed. */
     if ((j >> (level + 1) & 1) != 0)
-        f->latest[level + 1]->right = node;
+        f->latest[level + 1]->right = node; // NOLINT(clang-analyzer-core.NullDereference)
     f->latest[level] = node;
 }
 
@@ -558,11 +556,13 @@ static void fold_discard(fold_t *f) {
 }
 
 /* Takes the first node off the merge of the sorted chains *a and *b (right
- * links), *a's first of equal values. */
+ * links), *a's first of equal values; null when both are empty. */
 static node_t *take_first(node_t **a, node_t **b) {
-    node_t **from = *b != nullptr && (*a == nullptr || (*b)->val < (*a)->val) ? b : a;
+    const bool from_b = *b != nullptr && (*a == nullptr || (*b)->val < (*a)->val);
+    node_t **from = from_b ? b : a;
     node_t *node = *from;
-    *from = node->right;
+    if (node != nullptr)
+        *from = node->right;
     return node;
 }
 
@@ -571,8 +571,8 @@ static node_t *take_first(node_t **a, node_t **b) {
 static node_t *fold_chains(node_t *a, node_t *b, size_t n) {
     fold_t f;
     fold_start(&f, n);
-    for (size_t i = 0; i < n; i++)
-        fold_place(&f, take_first(&a, &b));
+    for (node_t *node = take_first(&a, &b); node != nullptr; node = take_first(&a, &b))
+        fold_place(&f, node);
     return fold_root(&f);
 }
 
@@ -591,6 +591,7 @@ static bool fold_new(node_t **root, const int *sorted, size_t n) {
         node_t *node = create_node(sorted[i]);
         if (node == nullptr) {
             fold_discard(&f);
+            // NOLINTNEXTLINE(clang-analyzer-unix.Malloc): fold_discard freed every node
             return false;
         }
         fold_place(&f, node);
@@ -636,13 +637,51 @@ static void insertion_sort(int *a, size_t n) {
     }
 }
 
-/* Sorts a[0..n), whose values agree above the byte at `shift`, in place:
- * each value is moved into the bucket of its byte, the buckets in increasing
- * order, then each bucket is sorted on the bytes below. Short runs are
- * sorted by insertion, which is quicker there. */
+/* The longest run that radix_sort sorts through a buffer on the stack: 16
+ * KiB, enough for the buckets of the first byte of a million random values. */
+static const size_t stack_sort_limit = 4096;
+
+/* Sorts a[0..n), n <= stack_sort_limit, on its bytes from 0 to the one at
+ * `shift`: one stable pass per byte, from the lowest, between `a` and a
+ * buffer. A pass over a byte that all the values share is left out. */
+static void sort_through_stack(int *a, size_t n, int shift) {
+    int buffer[stack_sort_limit];
+    int *from = a;
+    int *to = buffer;
+    for (int at = 0; at <= shift; at += 8) {
+        size_t next[256] = {};
+        for (size_t i = 0; i < n; i++)
+            next[digit(from[i], at)]++;
+        if (next[digit(from[0], at)] == n)
+            continue;
+        size_t sum = 0;
+        for (size_t &slot : next) {
+            const size_t count = slot;
+            slot = sum;
+            sum += count;
+        }
+        for (size_t i = 0; i < n; i++)
+            to[next[digit(from[i], at)]++] = from[i];
+        int *const sorted = to;
+        to = from;
+        from = sorted;
+    }
+    if (from != a)
+        std::memcpy(a, from, n * sizeof(int));
+}
+
+/* Sorts a[0..n), whose values agree above the byte at `shift`. Short runs go
+ * by insertion, runs that fit the stack buffer by passes through it, longer
+ * ones in place: each value is moved into the bucket of its byte, the
+ * buckets in increasing order, then each bucket is sorted on the bytes
+ * below. */
 static void radix_sort(int *a, size_t n, int shift) {
     if (n <= 32) {
         insertion_sort(a, n);
+        return;
+    }
+    if (n <= stack_sort_limit) {
+        sort_through_stack(a, n, shift);
         return;
     }
     size_t end[256] = {};

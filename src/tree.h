@@ -300,14 +300,19 @@ BST_API node_t *bst_balance(node_t *tree);
  * balanced exactly as bst_balance leaves it, storing the new root in *tree.
  * In the in-order sequence each new record stands after every stored record
  * of an equal value, and new records of equal values keep the order of
- * `vals`: the result is that of a stable merge, stored records first.
- * It allocates the n new nodes and nothing else; time is O(m + n log n) for a
- * tree of m nodes, and O(m + n) when `vals` is in increasing (or strictly
- * decreasing) order. With n = 0 it balances the tree and `vals` may be null.
- * Returns true on success. On error (memory exhausted) false is returned and
- * the tree is unaltered: the same root, shape and records, and no new node is
- * left allocated. `tree` points to the caller's root variable and must not be
- * null, nor `vals` when n > 0 (checked); *tree must be in search order. */
+ * `vals`: the result is that of a stable merge, stored records first. The
+ * new nodes are allocated in that order too, the sorted order of `vals`, so
+ * the first node allocated for a value is the first of its new records.
+ * It allocates the n new nodes and, only when `vals` is not in increasing
+ * order, one temporary array of n ints to sort them in, freed before it
+ * returns: nothing else. Time is O(m + n) for a tree of m nodes; into an
+ * empty tree each new node is written once, as it is allocated. With n = 0
+ * it balances the tree and `vals` may be null.
+ * Returns true on success. On error (memory exhausted, for a node or for the
+ * array) false is returned and the tree is unaltered: the same root, shape
+ * and records, and nothing new is left allocated. `tree` points to the
+ * caller's root variable and must not be null, nor `vals` when n > 0
+ * (checked); *tree must be in search order. */
 BST_API bool bst_insert_all(node_t **tree, const int *vals, size_t n);
 
 /* ---- Drawing ------------------------------------------------------------- */

@@ -1,6 +1,7 @@
 // Rebalancing in place and bulk insertion: exact shapes, the records kept,
 // their in-order sequence, and what a failed allocation leaves.
 #include "alloc_hooks.h"
+#include "complete_tree.h"
 #include "tree_helpers.h"
 #include <bst/tree.h>
 
@@ -10,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,26 +194,105 @@ INSTANTIATE_TEST_SUITE_P(
                     insert_all_case{"((5 5 .) 5 (5 6 .))", {5, 6, 4}, "(((4 5 .) 5 5) 5 (5 6 6))"},
                     insert_all_case{"0", {INT_MAX, INT_MIN}, "(-2147483648 0 2147483647)"}));
 
-TEST(InsertAll, AFailedAllocationLeavesTheTreeAsItWas) {
-    const std::vector<int> batch = {9, 2, 7, 2, 11};
-    for (long k = 1; k <= long(batch.size()); k++) {
+// Each allocation fails in turn, the sort's array first when the values
+// are out of order: the tree stays as it was and everything made is freed.
+// Into an empty tree the nodes are freed from a fold cut short, whose
+// pieces differ with the number of nodes placed and the tree's size.
+class InsertAllFails : public testing::TestWithParam<insert_all_case> {};
+
+TEST_P(InsertAllFails, LeavesTheTreeAsItWas) {
+    const insert_all_case &c = GetParam();
+    const bool in_order = std::is_sorted(c.vals.begin(), c.vals.end());
+    const long allocs = long(c.vals.size()) + (in_order ? 0 : 1);
+    for (long k = 1; k <= allocs; k++) {
         SCOPED_TRACE(k);
-        owned_tree t({8, 4, 12, 2, 6, 10, 14});
+        owned_tree t;
+        t.root = from_shape(c.before);
         node_t *root = t.root;
-        const std::string before = shape(t.root);
         const auto stored = records(t.root);
         alloc_stats made{};
         {
             alloc_scope scope(k);
-            EXPECT_FALSE(bst_insert_all(&t.root, batch.data(), batch.size()));
+            EXPECT_FALSE(bst_insert_all(&t.root, c.vals.data(), c.vals.size()));
             made = scope.stats();
         }
         EXPECT_EQ(t.root, root);
-        EXPECT_EQ(shape(t.root), before);
+        EXPECT_EQ(shape(t.root), c.before);
         EXPECT_EQ(records(t.root), stored);
         EXPECT_EQ(made.allocs, k);
-        EXPECT_EQ(made.frees, k - 1); // every new node made before the failure
+        EXPECT_EQ(made.frees, k - 1); // every block made before the failure
     }
 }
+
+std::vector<int> down_from(int n) {
+    std::vector<int> v = up_to(n);
+    std::reverse(v.begin(), v.end());
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, InsertAllFails,
+    testing::Values(insert_all_case{"((2 4 6) 8 ((10 12 .) 14 .))", {9, 2, 7, 2, 11}, ""},
+                    insert_all_case{"(4 8 12)", up_to(6), ""}, insert_all_case{".", up_to(1), ""},
+                    insert_all_case{".", up_to(7), ""}, insert_all_case{".", up_to(12), ""},
+                    insert_all_case{".", up_to(16), ""}, insert_all_case{".", up_to(23), ""},
+                    insert_all_case{".", down_from(12), ""},
+                    insert_all_case{".", {5, 1, 4, 2, 3, 3, 1, 5, 9, 0}, ""}));
+
+// Batches long enough for every way the sort goes: by insertion, through
+// the stack, in place and down to the last byte, with values of every sign
+// and many equal ones. The result is checked against std::sort and the
+// complete shape, into an empty tree and into a stored one.
+struct sort_case {
+    const char *name;
+    size_t n;
+    long long lo; // the values are drawn from [lo, hi]
+    long long hi;
+};
+
+void PrintTo(const sort_case &c, std::ostream *os) { *os << c.name << " " << c.n; }
+
+class InsertAllSorts : public testing::TestWithParam<sort_case> {};
+
+// Whether `tree` is the complete tree of its n nodes.
+bool complete(const node_t *tree, size_t n) {
+    if (n == 0)
+        return tree == nullptr;
+    const size_t left = complete_left_size(n);
+    return tree != nullptr && complete(tree->left, left) && complete(tree->right, n - left - 1);
+}
+
+TEST_P(InsertAllSorts, AnyBatchIntoAnyTree) {
+    const sort_case &c = GetParam();
+    std::mt19937 rng(static_cast<unsigned>(c.n));
+    std::uniform_int_distribution<long long> value(c.lo, c.hi);
+    std::vector<int> vals(c.n);
+    for (int &v : vals)
+        v = static_cast<int>(value(rng));
+    for (const std::vector<int> &stored : {std::vector<int>{}, std::vector<int>{0, INT_MIN, 3}}) {
+        owned_tree t(stored);
+        ASSERT_TRUE(bst_insert_all(&t.root, vals.data(), vals.size()));
+        std::vector<int> want = stored;
+        want.insert(want.end(), vals.begin(), vals.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(inorder(t.root), want);
+        EXPECT_TRUE(complete(t.root, want.size()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, InsertAllSorts,
+                         testing::Values(sort_case{"any", 33, INT_MIN, INT_MAX},
+                                         sort_case{"any", 4096, INT_MIN, INT_MAX},
+                                         sort_case{"any", 4097, INT_MIN, INT_MAX},
+                                         sort_case{"any", 300000, INT_MIN, INT_MAX},
+                                         sort_case{"small", 20000, -3, 3},
+                                         sort_case{"equal", 9000, 5, 5},
+                                         sort_case{"low_bytes", 20000, 0, 65535},
+                                         sort_case{"near_zero", 20000, -300, 300},
+                                         sort_case{"top", 10000, INT_MAX - 1, INT_MAX},
+                                         sort_case{"bottom", 10000, INT_MIN, INT_MIN + 1}),
+                         [](const testing::TestParamInfo<sort_case> &c) {
+                             return std::string(c.param.name) + "_" + std::to_string(c.param.n);
+                         });
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <bst/tree.h>
 
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/resource.h>
@@ -81,6 +82,25 @@ static void lifetime_and_lookup(void) {
     CHECK(bst_find_max_node(tree) == tree->right->right);
     CHECK(bst_ceil(tree, 7) == tree && bst_ceil(tree, 15) == NULL);
     CHECK(bst_floor(tree, 7) == tree->left->right && bst_floor(tree, 0) == NULL);
+    CHECK(bst_higher(tree, 6) == tree && bst_higher(tree, 14) == NULL);
+    CHECK(bst_lower(tree, 8) == tree->left->right && bst_lower(tree, 1) == NULL);
+    CHECK(bst_higher(tree, INT_MAX) == NULL && bst_lower(tree, INT_MIN) == NULL);
+
+    /* The lookups take a const tree and give back nodes the caller may change. */
+    const node_t *seen = tree;
+    node_t *six = bst_search(seen, 6);
+    CHECK(six == tree->left->right && bst_ceil(seen, 5) == six && bst_floor(seen, 6) == six);
+    CHECK(bst_find_min_node(seen) == tree->left->left &&
+          bst_find_max_node(seen) == tree->right->right);
+
+    const int keys[] = {6, 7, 8, INT_MIN, 13};
+    node_t *found[6] = {NULL, NULL, NULL, NULL, NULL, tree};
+    bst_search_all(seen, keys, 5, found);
+    CHECK(found[0] == six && found[1] == NULL && found[2] == tree && found[3] == NULL);
+    CHECK(found[4] == tree->right->right->left && found[5] == tree);
+    bst_search_all(seen, NULL, 0, NULL);
+    bst_search_all(NULL, keys, 5, found);
+    CHECK(found[0] == NULL && found[2] == NULL && found[4] == NULL);
     CHECK(count_child(tree) == 2 && count_child(tree->right) == 1 && count_child(NULL) == 0);
 
     tree = bst_delete(tree, 8);

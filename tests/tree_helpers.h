@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>

@@ -240,13 +240,16 @@ TEST(Search, FindsAnEqualValueOnTheRightAfterADeletion) {
     EXPECT_EQ(bst_search(t.root->right, 8), t.root->right->left);
 }
 
-// bst_ceil and bst_floor: the nearest value on either side, and of equal
-// values the record that bst_search finds.
+// bst_ceil, bst_floor, bst_higher and bst_lower: the nearest value on
+// either side, at it or strictly beyond it, and of equal values the record
+// that bst_search finds.
 struct bound_case {
     const char *shape;
     int val;
     std::optional<int> ceil;
     std::optional<int> floor;
+    std::optional<int> higher;
+    std::optional<int> lower;
 };
 
 void PrintTo(const bound_case &c, std::ostream *os) { *os << c.shape << " around " << c.val; }
@@ -258,26 +261,125 @@ TEST_P(Bounds, FindTheNearestValueAndItsNearestOccurrence) {
     owned_tree t;
     t.root = from_shape(c.shape);
     ASSERT_TRUE(bst_is_bst(t.root));
-    EXPECT_EQ(bst_ceil(t.root, c.val), c.ceil ? bst_search(t.root, *c.ceil) : nullptr);
-    EXPECT_EQ(bst_floor(t.root, c.val), c.floor ? bst_search(t.root, *c.floor) : nullptr);
+    const node_t *tree = t.root; // the lookups take a const tree
+    const auto nearest = [&](std::optional<int> v) { return v ? bst_search(tree, *v) : nullptr; };
+    EXPECT_EQ(bst_ceil(tree, c.val), nearest(c.ceil));
+    EXPECT_EQ(bst_floor(tree, c.val), nearest(c.floor));
+    EXPECT_EQ(bst_higher(tree, c.val), nearest(c.higher));
+    EXPECT_EQ(bst_lower(tree, c.val), nearest(c.lower));
     EXPECT_EQ(shape(t.root), c.shape);
 }
 
 const char *const wide = "((1 3 6) 8 (. 10 (13 14 .)))";
+const char *const extremes = "(-2147483648 0 2147483647)";
+// Equal values below the one nearest the root, on the left as insertion
+// leaves them and on the right as deletion does.
+const char *const equal_left = "(((5 5 .) 5 (7 7 .)) 7 ((9 9 .) 9 .))";
+const char *const equal_right = "(. 5 (5 7 (. 7 (7 9 9))))";
+const char *const equal_extremes =
+    "((-2147483648 -2147483648 .) -2147483648 (2147483647 2147483647 .))";
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, Bounds,
-    testing::Values(bound_case{".", 0, {}, {}}, bound_case{wide, 7, 8, 6},
-                    bound_case{wide, 8, 8, 8}, bound_case{wide, 11, 13, 10},
-                    bound_case{wide, 0, 1, {}}, bound_case{wide, 15, {}, 14},
-                    bound_case{wide, INT_MIN, 1, {}}, bound_case{wide, INT_MAX, {}, 14},
-                    bound_case{"(-2147483648 0 2147483647)", INT_MIN, INT_MIN, INT_MIN},
-                    bound_case{"(-2147483648 0 2147483647)", INT_MAX, INT_MAX, INT_MAX},
-                    // Equal values below the one nearest the root:
-                    bound_case{"((9 9 .) 9 .)", 5, 9, {}}, bound_case{"((9 9 .) 9 .)", 10, {}, 9},
-                    bound_case{"((5 5 .) 7 .)", 4, 5, {}},
-                    // An equal value on the right, as deletion leaves it:
-                    bound_case{"(. 5 (5 7 .))", 6, 7, 5}, bound_case{"(3 8 (8 9 .))", 7, 8, 3}));
+    testing::Values(
+        bound_case{".", 0, {}, {}, {}, {}}, bound_case{".", INT_MIN, {}, {}, {}, {}},
+        bound_case{".", INT_MAX, {}, {}, {}, {}}, bound_case{wide, 7, 8, 6, 8, 6},
+        bound_case{wide, 8, 8, 8, 10, 6}, bound_case{wide, 11, 13, 10, 13, 10},
+        bound_case{wide, 0, 1, {}, 1, {}}, bound_case{wide, 1, 1, 1, 3, {}},
+        bound_case{wide, 14, 14, 14, {}, 13}, bound_case{wide, 15, {}, 14, {}, 14},
+        bound_case{wide, INT_MIN, 1, {}, 1, {}}, bound_case{wide, INT_MAX, {}, 14, {}, 14},
+        bound_case{extremes, INT_MIN, INT_MIN, INT_MIN, 0, {}},
+        bound_case{extremes, INT_MAX, INT_MAX, INT_MAX, {}, 0},
+        bound_case{extremes, INT_MIN + 1, 0, INT_MIN, 0, INT_MIN},
+        bound_case{extremes, INT_MAX - 1, INT_MAX, 0, INT_MAX, 0},
+        bound_case{equal_extremes, INT_MIN, INT_MIN, INT_MIN, INT_MAX, {}},
+        bound_case{equal_extremes, INT_MAX, INT_MAX, INT_MAX, {}, INT_MIN},
+        bound_case{equal_extremes, 0, INT_MAX, INT_MIN, INT_MAX, INT_MIN},
+        bound_case{"((9 9 .) 9 .)", 5, 9, {}, 9, {}}, bound_case{"((9 9 .) 9 .)", 10, {}, 9, {}, 9},
+        bound_case{"((9 9 .) 9 .)", 9, 9, 9, {}, {}}, bound_case{"((5 5 .) 7 .)", 4, 5, {}, 5, {}},
+        bound_case{equal_left, 4, 5, {}, 5, {}}, bound_case{equal_left, 5, 5, 5, 7, {}},
+        bound_case{equal_left, 6, 7, 5, 7, 5}, bound_case{equal_left, 7, 7, 7, 9, 5},
+        bound_case{equal_left, 8, 9, 7, 9, 7}, bound_case{equal_left, 9, 9, 9, {}, 7},
+        bound_case{equal_left, 10, {}, 9, {}, 9},
+        // An equal value on the right, as deletion leaves it:
+        bound_case{"(. 5 (5 7 .))", 6, 7, 5, 7, 5}, bound_case{"(3 8 (8 9 .))", 7, 8, 3, 8, 3},
+        bound_case{equal_right, 4, 5, {}, 5, {}}, bound_case{equal_right, 5, 5, 5, 7, {}},
+        bound_case{equal_right, 6, 7, 5, 7, 5}, bound_case{equal_right, 7, 7, 7, 9, 5},
+        bound_case{equal_right, 8, 9, 7, 9, 7}, bound_case{equal_right, 9, 9, 9, {}, 7},
+        bound_case{equal_right, 10, {}, 9, {}, 9}));
+
+// bst_search_all against bst_search, key by key, on trees of every shape,
+// with batches that fill no group, one, several and part of the last.
+struct search_all_case {
+    const char *name;
+    node_t *(*make)();
+};
+
+void PrintTo(const search_all_case &c, std::ostream *os) { *os << c.name; }
+
+class SearchAll : public testing::TestWithParam<search_all_case> {};
+
+TEST_P(SearchAll, FindsWhatEachSearchFinds) {
+    owned_tree t;
+    t.root = GetParam().make();
+    const node_t *tree = t.root;
+    const std::string before = shape(tree);
+    std::vector<int> keys = {INT_MIN, INT_MIN + 1, -1, 0, 1, INT_MAX - 1, INT_MAX};
+    for (int v : inorder(tree))
+        for (int d : {-1, 0, 1})
+            if ((d < 0 && v > INT_MIN) || d == 0 || (d > 0 && v < INT_MAX))
+                keys.push_back(v + d);
+    for (size_t n :
+         {size_t(0), size_t(1), size_t(31), size_t(32), size_t(33), size_t(65), keys.size()}) {
+        SCOPED_TRACE(n);
+        const size_t count = std::min(n, keys.size());
+        std::vector<node_t *> found(count + 1, t.root); // one more, which stays
+        bst_search_all(tree, keys.data(), count, found.data());
+        for (size_t i = 0; i < count; i++)
+            EXPECT_EQ(found[i], bst_search(tree, keys[i])) << "key " << keys[i];
+        EXPECT_EQ(found[count], t.root);
+    }
+    bst_search_all(tree, nullptr, 0, nullptr);
+    EXPECT_EQ(shape(tree), before);
+}
+
+node_t *make_empty_tree() { return nullptr; }
+node_t *make_wide_tree() { return from_shape(wide); }
+node_t *make_equal_left_tree() { return from_shape(equal_left); }
+node_t *make_equal_right_tree() { return from_shape(equal_right); }
+node_t *make_equal_extremes_tree() { return from_shape(equal_extremes); }
+std::vector<int> count_to(int n) {
+    std::vector<int> v;
+    for (int i = 1; i <= n; i++)
+        v.push_back(i * 2);
+    return v;
+}
+node_t *make_ascending_chain() { return chain_of(count_to(100), true); }
+node_t *make_descending_chain() {
+    std::vector<int> v = count_to(100);
+    std::reverse(v.begin(), v.end());
+    return chain_of(v, false);
+}
+node_t *make_equal_chain() { return chain_of(std::vector<int>(40, 7), false); }
+node_t *make_balanced_tree() {
+    node_t *tree = nullptr;
+    const std::vector<int> v = count_to(300);
+    EXPECT_TRUE(bst_insert_all(&tree, v.data(), v.size()));
+    return tree;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, SearchAll,
+    testing::Values(search_all_case{"empty", make_empty_tree},
+                    search_all_case{"wide", make_wide_tree},
+                    search_all_case{"equal_left", make_equal_left_tree},
+                    search_all_case{"equal_right", make_equal_right_tree},
+                    search_all_case{"equal_extremes", make_equal_extremes_tree},
+                    search_all_case{"ascending_chain", make_ascending_chain},
+                    search_all_case{"descending_chain", make_descending_chain},
+                    search_all_case{"equal_chain", make_equal_chain},
+                    search_all_case{"balanced", make_balanced_tree}),
+    [](const testing::TestParamInfo<search_all_case> &c) { return c.param.name; });
 
 TEST(Extremes, FollowTheOuterLinks) {
     owned_tree t({8, 3, 10, 1, 6, 14, 13});
@@ -680,6 +782,13 @@ TEST(PreconditionsDeathTest, AreCheckedInEveryBuild) {
                 "^bst_insert_all: precondition failed: tree != nullptr\n$");
     EXPECT_EXIT(bst_insert_all(&tree, nullptr, 1), aborts,
                 "^bst_insert_all: precondition failed: vals != nullptr \\|\\| n == 0\n$");
+    const int key = 1;
+    node_t *found = nullptr;
+    const char *const search_all_args =
+        "^bst_search_all: precondition failed: \\(keys != nullptr && found != nullptr\\) "
+        "\\|\\| n == 0\n$";
+    EXPECT_EXIT(bst_search_all(&node, nullptr, 1, &found), aborts, search_all_args);
+    EXPECT_EXIT(bst_search_all(&node, &key, 1, nullptr), aborts, search_all_args);
 }
 
 // ---- Drawing -----------------------------------------------------------------------
