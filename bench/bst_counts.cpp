@@ -10,7 +10,8 @@
 //   bst_counts list     (the contenders of this build, each followed by the
 //                        tables it is in, "random" and "sorted"; those left
 //                        out on standard error)
-//   bst_counts toolchain  (the compiler and build type it was built with)
+//   bst_counts toolchain  (the compiler and build type it was built with,
+//                          and the peers it left out)
 // It prints the mean depth of a value (the root at 1: the nodes a search for
 // it visits) where the container is a binary tree, and exits non-zero when a
 // pass gives a wrong result.
@@ -143,7 +144,9 @@ int main(int argc, char **argv) {
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "toolchain") == 0) {
-        std::printf("%s, %s build\n", compiler, BST_BUILD_TYPE);
+        const std::string skipped = bench::skipped_contenders();
+        std::printf("%s, %s build%s%s\n", compiler, BST_BUILD_TYPE,
+                    skipped.empty() ? "" : " without ", skipped.c_str());
         return 0;
     }
     const long long n = argc == 3 ? std::strtoll(argv[2], nullptr, 10) : 0;

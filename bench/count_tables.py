@@ -118,7 +118,7 @@ def main():
             lines[first:end] = want
         elif have != want:
             if have and have[0] != want[0]:
-                print(f"{path}: the counts at {n} were made with another toolchain:\n"
+                print(f"{path}: the counts at {n} were counted by another build (compiler, build type, peers or valgrind):\n"
                       f"  {have[0]}\n  {want[0]}\nnot compared", file=sys.stderr)
                 status = status or 77
                 continue

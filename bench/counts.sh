@@ -16,8 +16,8 @@
 #   bash bench/counts.sh --check FILE    fails, showing the difference, when
 #                                         those tables are not what this
 #                                         build counts; exits 77 when FILE
-#                                         was counted with another compiler,
-#                                         build type or valgrind
+#                                         was counted by another compiler,
+#                                         build type, set of peers or valgrind
 # The caches simulated are fixed, not the host's, so that every machine
 # counts alike: I1 and D1 32 KiB 8-way, LL 8 MiB 16-way, 64-byte lines.
 # BST_COUNTS names a bst_counts to use instead of building one.

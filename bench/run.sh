@@ -45,8 +45,7 @@ commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
 if [ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]; then
   commit="$commit with uncommitted changes"
 fi
-cpus=$(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //')
-echo "commit $commit; ${cpus:-unknown CPU}, $(nproc --all) cores"
+echo "commit $commit; $(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //'), $(nproc) cores"
 out=${BENCH_OUT:-build/bench}
 mkdir -p "$out"
 rm -f "$out"/run-*.json
