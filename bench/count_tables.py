@@ -9,7 +9,8 @@ dumps c-n.* and the output c-n.out. Without --write or --check the tables
 go to standard output. In FILE the tables for n stand between a line
 "<!-- counts n -->" and a line "<!-- end of counts -->"; --write replaces
 what is there, --check exits 1 showing the difference when it is not what
-was counted, and 77 when FILE was counted with another toolchain.
+was counted, and 77 when FILE was counted by another build (compiler,
+build type, peers or valgrind: the first line of the tables).
 """
 import difflib
 import glob
@@ -118,7 +119,8 @@ def main():
             lines[first:end] = want
         elif have != want:
             if have and have[0] != want[0]:
-                print(f"{path}: the counts at {n} were counted by another build (compiler, build type, peers or valgrind):\n"
+                print(f"{path}: the counts at {n} were made by another build (compiler, "
+                      f"build type, peers or valgrind):\n"
                       f"  {have[0]}\n  {want[0]}\nnot compared", file=sys.stderr)
                 status = status or 77
                 continue
