@@ -372,7 +372,8 @@ void add_passes(const contender *c, int64_t n, int64_t iterations, bool chain_n)
     if ((p & bench::sorted_pass) != 0 || ((p & bench::sorted_chain) != 0 && chain_n)) {
         build("build-sorted", &keys_t::sorted, heap::fresh);
         build("build-sorted-used", &keys_t::sorted, heap::used);
-        add("search-sorted", c, n, iterations, false, bm_search_sorted);
+        if (c->lookup[bench::find_kind] != nullptr)
+            add("search-sorted", c, n, iterations, false, bm_search_sorted);
     }
     if (c->finish != nullptr)
         add("balance", c, n, iterations, true, bm_balance);

@@ -39,7 +39,7 @@ void check(bool good, const char *what) {
 }
 
 void print_depth(const contender *c, const char *keys, int64_t n, const void *t) {
-    const long sum = c->depth_sum(t);
+    const long sum = c->depth_sum != nullptr ? c->depth_sum(t) : -1;
     if (sum >= 0)
         std::printf("depth %s %.2f\n", keys, static_cast<double>(sum) / static_cast<double>(n));
     else
@@ -110,6 +110,11 @@ void sorted_passes(const contender *c, const keys_t &k, int64_t n) {
     c->build(t, k.sorted);
     CALLGRIND_DUMP_STATS_AT("build-sorted");
     print_depth(c, "sorted", n, t);
+    check(c->walk(t) == k.walk, "build");
+    if (c->lookup[bench::find_kind] == nullptr) {
+        c->destroy(t);
+        return;
+    }
     CALLGRIND_ZERO_STATS;
     const tally hit = c->lookup[bench::find_kind](t, k.lookup);
     CALLGRIND_DUMP_STATS_AT("search-sorted");

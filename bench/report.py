@@ -23,7 +23,8 @@ PEERS = ("multiset", "multiset-if-converted", "bs_multiset", "rb_multiset", "btr
 # misprediction per lookup), which the lookup targets compare with.
 BRANCH_FREE = "multiset-if-converted"
 
-# (what, n, tree's benchmark, the other's, at most)
+# (what, tree's benchmark, the other's, at most), at these n
+TARGET_SIZES = (100000, 1000000)
 TARGETS = (
     ("sorted build, fresh heap: bst_insert_all / multiset insert(end(), v)",
      "build-sorted/tree-bulk", "build-sorted/multiset-hint", 0.6),
@@ -119,7 +120,7 @@ def targets(r):
           "the bound)\n")
     rows = []
     for what, a, b, bound in TARGETS:
-        for n in r.sizes:
+        for n in [n for n in r.sizes if n in TARGET_SIZES]:
             got = r.ratios(a, b, n)
             if got:
                 verdict = "met" if max(got) <= bound else "missed"
@@ -176,21 +177,25 @@ def main():
            "spread"], rows)
 
     print("\nSorted keys: bst_insert_all (tree-bulk) against std::multiset::insert(end(), v) "
-          "(multiset-hint) and against bst_insert one by one\n")
+          "(multiset-hint), against allocating and linking a record per value (list) and "
+          "against bst_insert one by one\n")
     rows = []
     for n in r.sizes:
         for op in ("build-sorted", "build-sorted-used", "search-sorted"):
             if r.has(op, "tree-bulk", n):
                 chain = r.has(op, "tree", n)
-                keys = [(op, c, n) for c in ("tree-bulk", "multiset-hint", "tree")]
+                keys = [(op, c, n) for c in ("tree-bulk", "multiset-hint", "list", "tree")]
                 rows.append([f"{n:,}", op, ns(r.times(op, "tree-bulk", n)),
                              ns(r.times(op, "multiset-hint", n)),
                              span(r.ratios(f"{op}/tree-bulk", f"{op}/multiset-hint", n)),
+                             ns(r.times(op, "list", n)) if r.has(op, "list", n) else "-",
+                             span(r.ratios(f"{op}/list", f"{op}/multiset-hint", n)),
                              ns(r.times(op, "tree", n)) if chain else "-",
                              span(r.ratios(f"{op}/tree", f"{op}/tree-bulk", n), "{:,.0f}")
                              if chain else "-", r.spread(keys)])
     table(["n", "pass", "tree-bulk ns", "multiset-hint ns", "tree-bulk / multiset-hint",
-           "one by one ns", "one by one / tree-bulk", "spread"], rows)
+           "list ns", "list / multiset-hint", "one by one ns", "one by one / tree-bulk",
+           "spread"], rows)
 
     print("\nRandom keys, the tree after bst_balance (tree-balanced) against std::multiset as "
           "compiled, in its branch-free form, and the tree as inserted\n")

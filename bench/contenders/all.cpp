@@ -4,33 +4,30 @@
 namespace bench {
 
 extern const contender tree_contender, tree_balanced_contender, tree_bulk_contender;
-extern const contender multiset_contender, multiset_hint_contender, multiset_if_converted_contender,
-    vector_contender;
-#if BST_HAVE_BOOST
+extern const contender multiset_contender, multiset_hint_contender;
+extern const contender multiset_if_converted_contender;
 extern const contender bs_multiset_contender, rb_multiset_contender;
-#endif
-#if BST_HAVE_ABSL
 extern const contender btree_contender;
-#endif
-#if BST_HAVE_TSEARCH
 extern const contender tsearch_contender;
-#endif
+extern const contender vector_contender, list_contender;
 
 std::vector<const contender *> contenders() {
-    return {
-        &tree_contender, &tree_balanced_contender, &tree_bulk_contender, &multiset_contender,
-            &multiset_if_converted_contender, &multiset_hint_contender,
+    std::vector<const contender *> all{
+        &tree_contender,     &tree_balanced_contender,         &tree_bulk_contender,
+        &multiset_contender, &multiset_if_converted_contender, &multiset_hint_contender};
 #if BST_HAVE_BOOST
-            &bs_multiset_contender, &rb_multiset_contender,
+    all.push_back(&bs_multiset_contender);
+    all.push_back(&rb_multiset_contender);
 #endif
 #if BST_HAVE_ABSL
-            &btree_contender,
+    all.push_back(&btree_contender);
 #endif
 #if BST_HAVE_TSEARCH
-            &tsearch_contender,
+    all.push_back(&tsearch_contender);
 #endif
-            &vector_contender
-    };
+    all.push_back(&vector_contender);
+    all.push_back(&list_contender);
+    return all;
 }
 
 std::string skipped_contenders() {
