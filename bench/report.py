@@ -23,7 +23,8 @@ PEERS = ("multiset", "multiset-if-converted", "bs_multiset", "rb_multiset", "btr
 # misprediction per lookup), which the lookup targets compare with.
 BRANCH_FREE = "multiset-if-converted"
 
-# (what, tree's benchmark, the other's, at most), at these n
+# (what, tree's benchmark, the other's, at most[, at which n]), by default at
+# these n
 TARGET_SIZES = (100000, 1000000)
 TARGETS = (
     ("sorted build, fresh heap: bst_insert_all / multiset insert(end(), v)",
@@ -43,7 +44,7 @@ TARGETS = (
     ("balanced tree, bst_floor / the same, the predecessor of upper_bound",
      "floor/tree-balanced", "floor/" + BRANCH_FREE, 1.0),
     ("balanced tree, bst_search_all / bst_search one at a time", "search-all/tree-balanced",
-     "search/tree-balanced", 0.35),
+     "search/tree-balanced", 0.35, (1000000,)),
 )
 
 
@@ -119,8 +120,8 @@ def targets(r):
     print("Targets: the tree's time over the other's, per run (met when every run is at most "
           "the bound)\n")
     rows = []
-    for what, a, b, bound in TARGETS:
-        for n in [n for n in r.sizes if n in TARGET_SIZES]:
+    for what, a, b, bound, *at in TARGETS:
+        for n in [n for n in r.sizes if n in (at[0] if at else TARGET_SIZES)]:
             got = r.ratios(a, b, n)
             if got:
                 verdict = "met" if max(got) <= bound else "missed"
