@@ -26,7 +26,7 @@ case "${1:-}" in
   --targets)
     reps=${REPS:-3}
     export BST_BENCH_SIZES=${BST_BENCH_SIZES:-100000 1000000}
-    set -- "$@" --benchmark_filter='^((build-sorted(-used)?/(tree-bulk|multiset-hint))|(insert(-used)?/(tree-bulk|multiset|vector))|((search|miss|ceil|floor)/(tree-balanced|multiset|multiset-if-converted))|search-all/tree-balanced)/'
+    set -- "$@" --benchmark_filter='^((build-sorted(-used)?/(tree-bulk|multiset-hint|list))|(insert(-used)?/(tree-bulk|multiset|vector))|((search|miss|ceil|floor)/(tree-balanced|multiset|multiset-if-converted))|search-all/tree-balanced)/'
     shift
     report=(--targets)
     ;;
@@ -45,7 +45,8 @@ commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
 if [ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]; then
   commit="$commit with uncommitted changes"
 fi
-echo "commit $commit; $(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //'), $(nproc) cores"
+cpus=$(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //')
+echo "commit $commit; ${cpus:-unknown CPU}, $(nproc --all) cores"
 out=${BENCH_OUT:-build/bench}
 mkdir -p "$out"
 rm -f "$out"/run-*.json
