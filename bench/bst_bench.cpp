@@ -1,23 +1,38 @@
 // The tree against the containers a user would pick instead, on the same
-// keys in one process: per value, inserting n keys in random order, finding
-// each (and n absent ones), the least value at or above stored and absent
-// keys, the in-order walk, deleting every key in another order and
-// destroying a full container; the same lookups and deletion on the tree
-// after bst_balance, and the cost of that per node; building from the keys
-// in increasing order with bst_insert_all, with std::multiset's end hint and
-// with bst_insert one by one, then searching each key. Every pass checks what it found against the
-// keys (a count and a sum, or a hash of the walk), so no work can be left
-// out; a wrong result fails the run.
+// keys in one process, per value:
+// - builds, each in a child process of its own, so that every figure meets
+//   a heap of the same history: `insert` (the keys in random order: one by
+//   one, or at once with bst_insert_all as `tree-bulk`, or copied into a
+//   vector and std::sort-ed as `vector`) and `build-sorted` (the keys in
+//   increasing order), in the heap a fresh process has, and as
+//   `insert-used` and `build-sorted-used` in a heap used before (see
+//   scatter_heap);
+// - lookups on a container built once, in the parent: `search` for every
+//   stored key, `miss` for n absent ones, `ceil`, `floor`, `higher` and
+//   `lower` of stored and absent keys alternately, each key independent of
+//   the one before (throughput), and as `search-chained`, `ceil-chained` ...
+//   each key depending on what the previous lookup found (latency);
+//   `search-all`, bst_search_all in batches; `walk`, the in-order walk;
+//   `search-sorted`, searching the container built from sorted keys;
+// - `balance` (bst_balance of a tree built by insertion), `delete` (every
+//   key, in another order) and `destroy` (a full container), each in a child.
+// Every pass checks what it found against the keys (a count and a sum, or a
+// hash of the walk), so no work can be left out; a wrong result fails the
+// run. The time of a benchmark is per pass over the n keys.
 //
 //   BST_BENCH_SIZES  the values of n (default "10000 100000 1000000")
-//   BST_BENCH_OPS    operations per timed pass, repeating the pass over n
-//                    keys as often as fits (default 200000; at least once)
+//   BST_BENCH_OPS    operations per timed repetition: each repeats its pass
+//                    over the n keys as often as fits (default 200000), and
+//                    at least BST_BENCH_PASSES times (default 3)
 #include "bench_common.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,253 +44,390 @@
 
 namespace {
 
-bool failed = false;         // some pass of the run gave a wrong result
-const char *wrong = nullptr; // the pass of the current benchmark that did
+using bench::contender;
+using bench::keys_t;
+using bench::tally;
 
-void check(benchmark::State &state, bool ok, const char *what) {
-    if (ok || wrong != nullptr)
-        return;
-    wrong = what;
-    failed = true;
+bool failed = false; // some pass of the run gave a wrong result
+
+// Fails the current benchmark, naming the pass; the caller stops it.
+bool check(benchmark::State &state, bool ok, const char *what) {
+    if (ok)
+        return true;
     std::fprintf(stderr, "bst_bench: wrong result of the %s at n = %lld\n", what,
                  static_cast<long long>(state.range(0)));
-}
-
-size_t heap_in_use() { return mallinfo2().uordblks; }
-
-// Gives the next build the heap a fresh process would give it. A pass that
-// frees nodes in random order leaves them on malloc's free lists in that
-// order, and a build served from there gets its nodes scattered; that moves
-// bst_insert_all and bst_balance, whose passes go along the nodes in key
-// order, by several times. Merging the free lists first keeps every build
-// alike, whatever ran before it.
-void reset_heap() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+    failed = true;
+    state.SkipWithError(what);
+    return false;
 }
 
 const keys_t &keys(int64_t n) {
     static std::map<int64_t, keys_t> made;
     auto it = made.find(n);
     if (it == made.end())
-        it = made.emplace(n, make_keys(n)).first;
+        it = made.emplace(n, bench::make_keys(n)).first;
     return it->second;
 }
 
-// Containers that the read-only passes share, built once from one list of
-// keys and destroyed at exit.
-template <typename Impl> struct kept {
-    typename Impl::type t{};
-    ~kept() { Impl::destroy(t); }
+// ---- The heap ------------------------------------------------------------
+
+// The heap in use, the blocks malloc maps on their own included.
+size_t heap_in_use() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// Leaves the heap as a program that has run for a while leaves it, the same
+// for every contender: n blocks the size of the tree's record and n the size
+// of a red-black tree's node (which boost's records share, with malloc's
+// header), allocated in turn, then freed in random order, so that malloc
+// hands them out again in that order, scattered over memory. A block that
+// stays allocated follows each of them, as a program's other data would, so
+// that malloc cannot merge the freed blocks back into one run. Last, large
+// blocks are allocated and freed, as a program does now and then: malloc
+// then sorts the freed blocks into its bins, work that would otherwise fall
+// on the first large request of the build measured next (a sort's buffer),
+// and their order stays. The blocks kept are never freed: the process ends.
+struct red_black_node {
+    int colour;
+    void *parent, *left, *right;
+    int val;
 };
 
-template <typename Impl> const typename Impl::type &built(const std::vector<int> &vs) {
-    static std::map<const std::vector<int> *, kept<Impl>> made;
-    auto it = made.find(&vs);
-    if (it == made.end()) {
-        reset_heap();
-        it = made.emplace(std::piecewise_construct, std::forward_as_tuple(&vs), std::tuple<>())
-                 .first;
-        Impl::build(it->second.t, vs);
+void scatter_heap(size_t n) {
+    std::vector<void *> freed;
+    freed.reserve(2 * n);
+    for (size_t i = 0; i < n; i++) {
+        for (size_t size : {sizeof(node_t), sizeof(red_black_node)}) {
+            freed.push_back(std::malloc(size));
+            benchmark::DoNotOptimize(std::malloc(1));
+        }
     }
-    return it->second.t;
+    for (size_t i = freed.size(); i > 1; i--)
+        std::swap(freed[i - 1], freed[bench::mix(static_cast<uint32_t>(i)) % i]);
+    for (void *p : freed)
+        std::free(p);
+    // glibc sorts at most 10,000 freed blocks into bins per request.
+    for (size_t i = 0; i <= freed.size() / 10000; i++) {
+        void *large = std::malloc(size_t{1} << 20);
+        benchmark::DoNotOptimize(large);
+        std::free(large);
+    }
 }
 
-// Ends a benchmark: its figures per value, or the error of a wrong result.
-void set_counters(benchmark::State &state) {
-    if (wrong != nullptr) {
-        state.SkipWithError(wrong);
-        wrong = nullptr;
-        return;
+// Whether the heap hands out a record's blocks scattered: at no fixed
+// distance from one another, as it does after scatter_heap. The blocks stay
+// allocated.
+bool heap_scattered() {
+    constexpr int blocks = 16;
+    std::vector<ptrdiff_t> steps;
+    char *last = static_cast<char *>(std::malloc(sizeof(node_t)));
+    for (int i = 1; i < blocks; i++) {
+        char *next = static_cast<char *>(std::malloc(sizeof(node_t)));
+        steps.push_back(next - last);
+        last = next;
     }
-    const auto n = static_cast<double>(state.range(0));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.counters["per_op"] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    std::sort(steps.begin(), steps.end());
+    return std::unique(steps.begin(), steps.end()) - steps.begin() > blocks / 2;
 }
 
-// Builds from `vs` in the timed region; the check of the result, the heap
-// it holds per value and its destruction are untimed.
-template <typename Impl> void bm_build(benchmark::State &state, const std::vector<int> &vs) {
-    const keys_t &k = keys(state.range(0));
+// What a child process measured.
+struct child_result {
+    bool reported = false; // the child sent it
+    double seconds = 0;
+    double bytes_per_value = 0;
+    bool prepared = false; // the container to time was made
+    bool ok = false;       // and the result was right
+};
+
+// Runs `work` in a child process, which starts with the parent's heap and
+// gives it back untouched, and returns what it measured; not ok if it died.
+template <typename Work> child_result in_child(Work work) {
+    child_result r;
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0)
+        return r;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipe_ends[0]);
+        r = work();
+        const bool sent = write(pipe_ends[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+        _exit(sent ? 0 : 1);
+    }
+    close(pipe_ends[1]);
+    child_result got;
+    const bool read_all =
+        pid > 0 && read(pipe_ends[0], &got, sizeof got) == static_cast<ssize_t>(sizeof got);
+    close(pipe_ends[0]);
+    int status = 0;
+    if (pid > 0)
+        waitpid(pid, &status, 0);
+    if (read_all && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        r = got;
+    return r;
+}
+
+double since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ---- Benchmarks in a child -------------------------------------------------
+
+enum class heap { fresh, used };
+
+// Times one child's `timed(c)` on a container that `prepare()` made first,
+// untimed (null if it could not); `good(c)` says whether the result is
+// right. What `timed` added to the heap, per value, is the counter
+// bytes_per_value, where it grew.
+template <typename Prepare, typename Timed, typename Good>
+void child_passes(benchmark::State &state, const char *what, Prepare prepare, Timed timed,
+                  Good good) {
     double bytes = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        reset_heap();
-        const size_t before = heap_in_use();
-        typename Impl::type t{};
-        state.ResumeTiming();
-        Impl::build(t, vs);
-        state.PauseTiming();
-        bytes = static_cast<double>(heap_in_use() - before) / static_cast<double>(vs.size());
-        check(state, Impl::walk(t) == k.walk, "build");
-        Impl::destroy(t);
-        state.ResumeTiming();
+        const child_result r = in_child([&] {
+            child_result m;
+            m.reported = true;
+            void *c = prepare();
+            if (c == nullptr)
+                return m;
+            const size_t before = heap_in_use();
+            const auto start = std::chrono::steady_clock::now();
+            timed(c);
+            m.seconds = since(start);
+            m.bytes_per_value = (static_cast<double>(heap_in_use()) - static_cast<double>(before)) /
+                                static_cast<double>(state.range(0));
+            m.prepared = true;
+            m.ok = good(c);
+            return m;
+        });
+        if (!check(state, r.reported, "child process, which died,") ||
+            !check(state, r.prepared, "preparation (the heap was not scattered)") ||
+            !check(state, r.ok, what))
+            return;
+        state.SetIterationTime(r.seconds);
+        bytes = r.bytes_per_value;
     }
-    set_counters(state);
-    state.counters["bytes_per_value"] = bytes;
+    if (bytes > 0)
+        state.counters["bytes_per_value"] = bytes;
 }
 
-template <typename Impl> void bm_insert(benchmark::State &state) {
-    bm_build<Impl>(state, keys(state.range(0)).insert);
-}
-
-// Times `pass` on a container built once, untimed, from the keys `from`;
-// `pass` says whether what it found was right.
-template <typename Impl, typename Pass>
-void on_built(benchmark::State &state, const std::vector<int> keys_t::*from, const char *what,
-              Pass pass) {
+// Building from `vs` into an empty container, in a fresh or a used heap.
+void bm_build(benchmark::State &state, const contender *c, const std::vector<int> keys_t::*from,
+              heap h) {
     const keys_t &k = keys(state.range(0));
-    const auto &t = built<Impl>(k.*from);
+    const auto &vs = k.*from;
+    child_passes(
+        state, "build",
+        [&] {
+            if (h == heap::used) {
+                scatter_heap(vs.size());
+                if (!heap_scattered())
+                    return static_cast<void *>(nullptr);
+            }
+            return c->create();
+        },
+        [&](void *t) { c->build(t, vs); }, [&](void *t) { return c->walk(t) == k.walk; });
+}
+
+// A container built from the keys in random order, then finished.
+void *built_from_random(const contender *c, const keys_t &k) {
+    void *t = c->create();
+    c->build(t, k.insert);
+    if (c->finish != nullptr)
+        c->finish(t);
+    return t;
+}
+
+void bm_balance(benchmark::State &state, const contender *c) {
+    const keys_t &k = keys(state.range(0));
+    child_passes(
+        state, "balancing",
+        [&] {
+            void *t = c->create();
+            c->build(t, k.insert);
+            return t;
+        },
+        [&](void *t) { c->finish(t); }, [&](void *t) { return c->walk(t) == k.walk; });
+}
+
+void bm_delete(benchmark::State &state, const contender *c) {
+    const keys_t &k = keys(state.range(0));
+    bool emptied = false;
+    child_passes(
+        state, "deletion", [&] { return built_from_random(c, k); },
+        [&](void *t) { emptied = c->erase_all(t, k.lookup); }, [&](void *) { return emptied; });
+}
+
+void bm_destroy(benchmark::State &state, const contender *c) {
+    const keys_t &k = keys(state.range(0));
+    child_passes(
+        state, "destruction", [&] { return built_from_random(c, k); },
+        [&](void *t) { c->destroy(t); }, [](void *) { return true; });
+}
+
+// ---- Benchmarks on a container kept built ------------------------------------
+
+// The containers the read-only passes share, built once in the parent from
+// one list of keys and never freed, so that the parent's heap only grows:
+// each child starts from a heap no deletion has scattered.
+const void *kept(const contender *c, const keys_t &k, const std::vector<int> keys_t::*from) {
+    static std::map<std::pair<const contender *, const std::vector<int> *>, void *> made;
+    const auto key = std::make_pair(c, &(k.*from));
+    auto it = made.find(key);
+    if (it == made.end()) {
+        void *t = c->create();
+        c->build(t, k.*from);
+        if (from == &keys_t::insert && c->finish != nullptr)
+            c->finish(t);
+        it = made.emplace(key, t).first;
+    }
+    return it->second;
+}
+
+// Times `pass(t, k)` on the kept container; it says whether what it found
+// was right.
+template <typename Pass>
+void on_kept(benchmark::State &state, const contender *c, const std::vector<int> keys_t::*from,
+             const char *what, Pass pass) {
+    const keys_t &k = keys(state.range(0));
+    const void *t = kept(c, k, from);
     for (auto _ : state)
-        check(state, pass(t, k), what);
-    set_counters(state);
+        if (!check(state, pass(t, k), what))
+            return;
 }
 
-template <typename Impl> void bm_search(benchmark::State &state) {
-    on_built<Impl>(state, &keys_t::insert, "search", [](const auto &t, const keys_t &k) {
-        return lookup_pass<Impl, Impl::find>(t, k.lookup) == k.hit;
+// The key sets of the lookups, and what each must find.
+const std::vector<int> &lookup_keys(const keys_t &k, unsigned kind, bool absent) {
+    return absent ? k.absent : kind == bench::find_kind ? k.lookup : k.near;
+}
+
+tally lookup_expected(const keys_t &k, unsigned kind, bool absent) {
+    return absent ? tally{} : k.neighbour[kind];
+}
+
+const char *const lookup_names[] = {"search", "ceil", "floor", "higher", "lower"};
+
+// The chained passes' `zero`, which the compiler of the passes cannot see.
+int zero = 0;
+
+void bm_lookup(benchmark::State &state, const contender *c, unsigned kind, bool absent,
+               bool chained) {
+    const char *what = absent ? "miss" : lookup_names[kind];
+    on_kept(state, c, &keys_t::insert, what, [=](const void *t, const keys_t &k) {
+        const auto &vs = lookup_keys(k, kind, absent);
+        const tally got = chained ? c->chained[kind](t, vs, zero) : c->lookup[kind](t, vs);
+        return got == lookup_expected(k, kind, absent);
     });
 }
 
-template <typename Impl> void bm_miss(benchmark::State &state) {
-    on_built<Impl>(state, &keys_t::insert, "search for absent keys",
-                   [](const auto &t, const keys_t &k) {
-                       return lookup_pass<Impl, Impl::find>(t, k.absent) == tally{};
-                   });
+void bm_search_all(benchmark::State &state, const contender *c) {
+    on_kept(state, c, &keys_t::insert, "batched search",
+            [=](const void *t, const keys_t &k) { return c->search_all(t, k.lookup) == k.hit; });
 }
 
-template <typename Impl> void bm_ceil(benchmark::State &state) {
-    on_built<Impl>(state, &keys_t::insert, "ceil", [](const auto &t, const keys_t &k) {
-        return lookup_pass<Impl, Impl::ceil>(t, k.ceil) == k.ceil_found;
+void bm_walk(benchmark::State &state, const contender *c) {
+    on_kept(state, c, &keys_t::insert, "walk",
+            [=](const void *t, const keys_t &k) { return c->walk(t) == k.walk; });
+}
+
+void bm_search_sorted(benchmark::State &state, const contender *c) {
+    on_kept(state, c, &keys_t::sorted, "search", [=](const void *t, const keys_t &k) {
+        return c->lookup[bench::find_kind](t, k.lookup) == k.hit;
     });
 }
 
-template <typename Impl> void bm_walk(benchmark::State &state) {
-    on_built<Impl>(state, &keys_t::insert, "walk",
-                   [](const auto &t, const keys_t &k) { return Impl::walk(t) == k.walk; });
+// ---- Registration ----------------------------------------------------------
+
+int64_t from_env(const char *name, int64_t otherwise) {
+    const char *s = std::getenv(name);
+    return s != nullptr ? std::strtoll(s, nullptr, 10) : otherwise;
 }
 
-// Times `op` on a container built afresh, untimed, for each iteration.
-template <typename Impl, typename Op> void on_fresh(benchmark::State &state, Op op) {
-    const keys_t &k = keys(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        reset_heap();
-        typename Impl::type t{};
-        Impl::build(t, k.insert);
-        state.ResumeTiming();
-        op(t, k);
-        state.PauseTiming();
-        Impl::destroy(t);
-        state.ResumeTiming();
+template <typename Fn>
+void add(const std::string &op, const contender *c, int64_t n, int64_t iterations, bool manual,
+         Fn fn) {
+    auto *b = benchmark::RegisterBenchmark((op + "/" + c->name).c_str(),
+                                           [=](benchmark::State &state) { fn(state, c); });
+    b->Arg(n)->Iterations(iterations)->Unit(benchmark::kMillisecond);
+    if (manual)
+        b->UseManualTime();
+}
+
+// The chain one by one sorted keys build is measured at the least n alone,
+// and only up to this n.
+constexpr int64_t chain_limit = 10000;
+
+// Every pass contender c takes part in, for one n.
+void add_passes(const contender *c, int64_t n, int64_t iterations, bool chain_n) {
+    const unsigned p = c->passes;
+    const auto build = [&](const char *op, const std::vector<int> keys_t::*from, heap h) {
+        add(op, c, n, iterations, true,
+            [=](benchmark::State &s, const contender *x) { bm_build(s, x, from, h); });
+    };
+    if ((p & bench::insert_pass) != 0) {
+        build("insert", &keys_t::insert, heap::fresh);
+        build("insert-used", &keys_t::insert, heap::used);
     }
-    set_counters(state);
-}
-
-template <typename Impl> void bm_delete(benchmark::State &state) {
-    on_fresh<Impl>(state, [&state](typename Impl::type &t, const keys_t &k) {
-        check(state, erase_pass<Impl>(t, k.lookup), "deletion");
-    });
-}
-
-template <typename Impl> void bm_destroy(benchmark::State &state) {
-    on_fresh<Impl>(state, [](typename Impl::type &t, const keys_t &) { Impl::destroy(t); });
-}
-
-// bst_balance on a tree built by insertion, untimed, for each iteration.
-void bm_balance(benchmark::State &state) {
-    const keys_t &k = keys(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        reset_heap();
-        node_t *t = nullptr;
-        tree_impl::build(t, k.insert);
-        state.ResumeTiming();
-        t = bst_balance(t);
-        state.PauseTiming();
-        check(state, tree_impl::walk(t) == k.walk, "balancing");
-        tree_impl::destroy(t);
-        state.ResumeTiming();
+    if ((p & bench::sorted_pass) != 0 || ((p & bench::sorted_chain) != 0 && chain_n)) {
+        build("build-sorted", &keys_t::sorted, heap::fresh);
+        build("build-sorted-used", &keys_t::sorted, heap::used);
+        if (c->lookup[bench::find_kind] != nullptr)
+            add("search-sorted", c, n, iterations, false, bm_search_sorted);
     }
-    set_counters(state);
-}
-
-template <typename Impl> void bm_build_sorted(benchmark::State &state) {
-    bm_build<Impl>(state, keys(state.range(0)).sorted);
-}
-
-template <typename Impl> void bm_search_sorted(benchmark::State &state) {
-    on_built<Impl>(state, &keys_t::sorted, "search", [](const auto &t, const keys_t &k) {
-        return lookup_pass<Impl, Impl::find>(t, k.lookup) == k.hit;
-    });
-}
-
-int64_t ops_per_pass() {
-    const char *s = std::getenv("BST_BENCH_OPS");
-    return s != nullptr ? std::strtoll(s, nullptr, 10) : 200000;
-}
-
-void add(const std::string &op, const char *contender, void (*fn)(benchmark::State &), int64_t n,
-         int64_t iterations) {
-    benchmark::RegisterBenchmark((op + "/" + contender).c_str(), fn)
-        ->Arg(n)
-        ->Iterations(iterations)
-        ->Unit(benchmark::kMillisecond);
-}
-
-// Every pass each contender takes part in, for one n.
-struct add_passes {
-    int64_t n;
-    int64_t iterations;
-    template <typename Impl> void run() const {
-        if constexpr ((Impl::ops & op_insert) != 0)
-            add("insert", Impl::name, bm_insert<Impl>, n, iterations);
-        if constexpr ((Impl::ops & op_balance) != 0)
-            add("balance", Impl::name, bm_balance, n, iterations);
-        if constexpr ((Impl::ops & op_search) != 0) {
-            add("search", Impl::name, bm_search<Impl>, n, iterations);
-            add("miss", Impl::name, bm_miss<Impl>, n, iterations);
-        }
-        if constexpr ((Impl::ops & op_ceil) != 0)
-            add("ceil", Impl::name, bm_ceil<Impl>, n, iterations);
-        if constexpr ((Impl::ops & op_walk) != 0)
-            add("walk", Impl::name, bm_walk<Impl>, n, iterations);
-        if constexpr ((Impl::ops & op_delete) != 0)
-            add("delete", Impl::name, bm_delete<Impl>, n, iterations);
-        if constexpr ((Impl::ops & op_destroy) != 0)
-            add("destroy", Impl::name, bm_destroy<Impl>, n, iterations);
+    if (c->finish != nullptr)
+        add("balance", c, n, iterations, true, bm_balance);
+    if ((p & bench::random_built) == 0)
+        return;
+    for (unsigned kind = 0; kind < bench::lookup_kinds; kind++) {
+        if (c->lookup[kind] == nullptr)
+            continue;
+        const std::string name = lookup_names[kind];
+        add(name, c, n, iterations, false,
+            [=](benchmark::State &s, const contender *x) { bm_lookup(s, x, kind, false, false); });
+        // Latency: floor, higher and lower descend as ceil does.
+        if (kind == bench::find_kind || kind == bench::ceil_kind)
+            add(name + "-chained", c, n, iterations, false,
+                [=](benchmark::State &s, const contender *x) {
+                    bm_lookup(s, x, kind, false, true);
+                });
+        if (kind == bench::find_kind)
+            add("miss", c, n, iterations, false, [=](benchmark::State &s, const contender *x) {
+                bm_lookup(s, x, kind, true, false);
+            });
     }
-};
-
-// Building from the keys in increasing order, then searching each.
-template <typename Impl> void add_sorted(int64_t n, int64_t iterations) {
-    add("build-sorted", Impl::name, bm_build_sorted<Impl>, n, iterations);
-    add("search-sorted", Impl::name, bm_search_sorted<Impl>, n, iterations);
+    if (c->search_all != nullptr)
+        add("search-all", c, n, iterations, false, bm_search_all);
+    add("walk", c, n, iterations, false, bm_walk);
+    if ((p & bench::delete_pass) != 0) {
+        add("delete", c, n, iterations, true, bm_delete);
+        if ((p & bench::insert_pass) != 0)
+            add("destroy", c, n, iterations, true, bm_destroy);
+    }
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    const char *sizes = std::getenv("BST_BENCH_SIZES");
-    std::istringstream in(sizes != nullptr ? sizes : "10000 100000 1000000");
+    std::istringstream in(std::getenv("BST_BENCH_SIZES") != nullptr ? std::getenv("BST_BENCH_SIZES")
+                                                                    : "10000 100000 1000000");
     std::vector<int64_t> ns;
     for (int64_t n = 0; in >> n;)
         if (n > 0)
             ns.push_back(n);
-    const int64_t budget = ops_per_pass();
-    for (int64_t n : ns) {
-        const int64_t iterations = std::max<int64_t>(1, budget / n);
-        for_each_contender(add_passes{n, iterations});
-        add_sorted<tree_bulk_impl>(n, iterations);
-        add_sorted<multiset_hint_impl>(n, iterations);
-    }
-    // One by one, sorted keys build a chain: quadratic, so the least n alone.
-    if (!ns.empty())
-        add_sorted<tree_impl>(*std::min_element(ns.begin(), ns.end()), 1);
+    const int64_t budget = from_env("BST_BENCH_OPS", 200000);
+    const int64_t passes = std::max<int64_t>(1, from_env("BST_BENCH_PASSES", 3));
+    zero = argc < 0 ? 1 : 0;
+    // The keys first, so that no benchmark meets the heap while they are
+    // being made.
+    for (int64_t n : ns)
+        keys(n);
+    for (int64_t n : ns)
+        for (const contender *c : bench::contenders())
+            add_passes(c, n, std::max(passes, budget / n),
+                       n == *std::min_element(ns.begin(), ns.end()) && n <= chain_limit);
 
-    const std::string skipped = skipped_contenders();
+    const std::string skipped = bench::skipped_contenders();
     if (!skipped.empty())
         std::fprintf(stderr, "bst_bench: skipped, not found when built: %s\n", skipped.c_str());
     benchmark::AddCustomContext("skipped", skipped.empty() ? "none" : skipped);

@@ -1,14 +1,20 @@
 // One contender filled with n keys and put through the benchmark's passes,
 // for valgrind's cache and branch simulator (callgrind --cache-sim=yes
 // --branch-sim=yes): the statistics are zeroed before each pass and dumped
-// after it, named after the pass, so each dump holds that pass alone.
-// bench/counts.sh runs it for every contender and makes the tables.
+// after it, named after the pass, so each dump holds that pass alone. The
+// passes are the very code the benchmark times (see bench_common.h); the
+// lookups are counted with independent keys, since a chained lookup runs the
+// same instructions. bench/counts.sh runs it for every contender and makes
+// the tables.
 //   bst_counts CONTENDER N
-//   bst_counts list     (the contenders of this build; those left out on
-//                        standard error)
-// It prints the mean depth of a value (the root at 1: the nodes a search
-// for it visits) where the container is a binary tree, and exits non-zero
-// when a pass gives a wrong result.
+//   bst_counts list     (the contenders of this build, each followed by the
+//                        tables it is in, "random" and "sorted"; those left
+//                        out on standard error)
+//   bst_counts toolchain  (the compiler and build type it was built with,
+//                          and the peers it left out)
+// It prints the mean depth of a value (the root at 1: the nodes a search for
+// it visits) where the container is a binary tree, and exits non-zero when a
+// pass gives a wrong result.
 #include "bench_common.h"
 
 #include <valgrind/callgrind.h>
@@ -19,6 +25,10 @@
 
 namespace {
 
+using bench::contender;
+using bench::keys_t;
+using bench::tally;
+
 bool ok = true;
 
 void check(bool good, const char *what) {
@@ -28,192 +38,133 @@ void check(bool good, const char *what) {
     }
 }
 
-// ---- Mean depth ------------------------------------------------------------
-
-void depths(const node_t *t, long depth, long &sum) {
-    for (; t != nullptr; t = t->right, depth++) {
-        sum += depth;
-        depths(t->left, depth + 1, sum);
-    }
-}
-
-// The sum, over the values, of the nodes from the root down to each; -1
-// where the container is not a binary tree.
-long depth_sum(const tree_impl::type &t) {
-    long sum = 0;
-    depths(t, 1, sum);
-    return sum;
-}
-
-// libstdc++'s red-black tree: a node's parent links lead to the header,
-// whose parent is the root.
-long depth_sum(const std::multiset<int> &s) {
-#ifdef __GLIBCXX__
-    long sum = 0;
-    for (auto it = s.begin(); it != s.end(); ++it) {
-        const std::_Rb_tree_node_base *x = it._M_node;
-        for (sum++; x->_M_parent->_M_parent != x; x = x->_M_parent)
-            sum++;
-    }
-    return sum;
-#else
-    (void)s;
-    return -1;
-#endif
-}
-
-#if BST_HAVE_BOOST
-// Boost's trees have a header node too, the root's parent and the other way
-// round.
-template <typename Set> long intrusive_depth_sum(const Set &s) {
-    using traits = typename Set::node_traits;
-    long sum = 0;
-    for (auto it = s.begin(); it != s.end(); ++it) {
-        auto x = it.pointed_node();
-        for (sum++; traits::get_parent(traits::get_parent(x)) != x; x = traits::get_parent(x))
-            sum++;
-    }
-    return sum;
-}
-long depth_sum(const bs_multiset_impl::type &s) { return intrusive_depth_sum(s); }
-long depth_sum(const rb_multiset_impl::type &s) { return intrusive_depth_sum(s); }
-#endif
-
-#if BST_HAVE_ABSL
-long depth_sum(const btree_impl::type &) { return -1; }
-#endif
-
-#if BST_HAVE_TSEARCH
-long tsearch_sum = 0;
-void tsearch_depth(const void *, VISIT which, int depth) {
-    if (which == preorder || which == leaf)
-        tsearch_sum += depth + 1;
-}
-long depth_sum(const void *const &t) {
-    tsearch_sum = 0;
-    twalk(t, tsearch_depth);
-    return tsearch_sum;
-}
-#endif
-
-long depth_sum(const std::vector<int> &) { return -1; }
-
-// ---- The passes --------------------------------------------------------------
-
-void print_depth(const char *name, int64_t n, long depth) {
-    if (depth >= 0)
-        std::printf("%s %lld depth %.2f\n", name, static_cast<long long>(n),
-                    static_cast<double>(depth) / static_cast<double>(n));
+void print_depth(const contender *c, const char *keys, int64_t n, const void *t) {
+    const long sum = c->depth_sum != nullptr ? c->depth_sum(t) : -1;
+    if (sum >= 0)
+        std::printf("depth %s %.2f\n", keys, static_cast<double>(sum) / static_cast<double>(n));
     else
-        std::printf("%s %lld depth -\n", name, static_cast<long long>(n));
+        std::printf("depth %s -\n", keys);
 }
 
-template <typename Impl> void passes(int64_t n) {
-    const keys_t k = make_keys(n);
-    typename Impl::type t{};
-    if constexpr ((Impl::ops & op_insert) != 0) {
+const char *const lookup_names[] = {"search", "ceil", "floor", "higher", "lower"};
+
+// The passes on the keys in random order.
+void random_passes(const contender *c, const keys_t &k, int64_t n) {
+    void *t = c->create();
+    if ((c->passes & bench::insert_pass) != 0) {
         CALLGRIND_ZERO_STATS;
-        Impl::build(t, k.insert);
+        c->build(t, k.insert);
         CALLGRIND_DUMP_STATS_AT("insert");
-    } else if constexpr ((Impl::ops & op_balance) != 0) {
-        tree_impl::build(t, k.insert);
+        check(c->walk(t) == k.walk, "build");
+    }
+    if ((c->passes & bench::random_built) == 0) {
+        c->destroy(t);
+        return;
+    }
+    if ((c->passes & bench::insert_pass) == 0)
+        c->build(t, k.insert);
+    if (c->finish != nullptr) {
         CALLGRIND_ZERO_STATS;
-        t = bst_balance(t);
+        c->finish(t);
         CALLGRIND_DUMP_STATS_AT("balance");
-    } else {
-        Impl::build(t, k.insert);
     }
-    const long depth = depth_sum(t);
-    if constexpr ((Impl::ops & op_search) != 0) {
+    print_depth(c, "random", n, t);
+    for (unsigned kind = 0; kind < bench::lookup_kinds; kind++) {
+        if (c->lookup[kind] == nullptr)
+            continue;
+        const auto &keys = kind == bench::find_kind ? k.lookup : k.near;
         CALLGRIND_ZERO_STATS;
-        const tally hit = lookup_pass<Impl, Impl::find>(t, k.lookup);
-        CALLGRIND_DUMP_STATS_AT("search");
-        check(hit == k.hit, "search");
-        CALLGRIND_ZERO_STATS;
-        const tally miss = lookup_pass<Impl, Impl::find>(t, k.absent);
-        CALLGRIND_DUMP_STATS_AT("miss");
-        check(miss == tally{}, "search for absent keys");
+        const tally found = c->lookup[kind](t, keys);
+        CALLGRIND_DUMP_STATS_AT(lookup_names[kind]);
+        check(found == k.neighbour[kind], lookup_names[kind]);
+        if (kind == bench::find_kind) {
+            CALLGRIND_ZERO_STATS;
+            const tally none = c->lookup[kind](t, k.absent);
+            CALLGRIND_DUMP_STATS_AT("miss");
+            check(none == tally{}, "search for absent keys");
+        }
     }
-    if constexpr ((Impl::ops & op_ceil) != 0) {
+    if (c->search_all != nullptr) {
         CALLGRIND_ZERO_STATS;
-        const tally found = lookup_pass<Impl, Impl::ceil>(t, k.ceil);
-        CALLGRIND_DUMP_STATS_AT("ceil");
-        check(found == k.ceil_found, "ceil");
+        const tally found = c->search_all(t, k.lookup);
+        CALLGRIND_DUMP_STATS_AT("search-all");
+        check(found == k.hit, "batched search");
     }
-    if constexpr ((Impl::ops & op_walk) != 0) {
+    CALLGRIND_ZERO_STATS;
+    const uint64_t h = c->walk(t);
+    CALLGRIND_DUMP_STATS_AT("walk");
+    check(h == k.walk, "walk");
+    if ((c->passes & bench::delete_pass) != 0) {
         CALLGRIND_ZERO_STATS;
-        const uint64_t h = Impl::walk(t);
-        CALLGRIND_DUMP_STATS_AT("walk");
-        check(h == k.walk, "walk");
-    }
-    if constexpr ((Impl::ops & op_delete) != 0) {
-        CALLGRIND_ZERO_STATS;
-        const bool emptied = erase_pass<Impl>(t, k.lookup);
+        const bool emptied = c->erase_all(t, k.lookup);
         CALLGRIND_DUMP_STATS_AT("delete");
         check(emptied, "deletion");
     }
-    Impl::destroy(t);
-    print_depth(Impl::name, n, depth);
+    c->destroy(t);
 }
 
 // Building from the keys in increasing order, then searching each.
-template <typename Impl> void sorted_passes(int64_t n) {
-    const keys_t k = make_keys(n);
-    typename Impl::type t{};
+void sorted_passes(const contender *c, const keys_t &k, int64_t n) {
+    void *t = c->create();
     CALLGRIND_ZERO_STATS;
-    Impl::build(t, k.sorted);
+    c->build(t, k.sorted);
     CALLGRIND_DUMP_STATS_AT("build-sorted");
-    const long depth = depth_sum(t);
+    print_depth(c, "sorted", n, t);
+    check(c->walk(t) == k.walk, "build");
+    if (c->lookup[bench::find_kind] == nullptr) {
+        c->destroy(t);
+        return;
+    }
     CALLGRIND_ZERO_STATS;
-    const tally hit = lookup_pass<Impl, Impl::find>(t, k.lookup);
+    const tally hit = c->lookup[bench::find_kind](t, k.lookup);
     CALLGRIND_DUMP_STATS_AT("search-sorted");
     check(hit == k.hit, "search");
-    Impl::destroy(t);
-    print_depth(Impl::name, n, depth);
+    c->destroy(t);
 }
 
-// Runs the passes of the contender named, or lists them all when n is 0:
-// those on random keys, then those on sorted keys, marked so.
-struct run_named {
-    const char *name;
-    int64_t n;
-    bool found;
-    template <typename Impl> void run() { pick<Impl>(passes<Impl>, ""); }
-    template <typename Impl> void run_sorted() { pick<Impl>(sorted_passes<Impl>, " sorted"); }
-    template <typename Impl> void pick(void (*fn)(int64_t), const char *mark) {
-        if (n == 0)
-            std::printf("%s%s\n", Impl::name, mark);
-        else if (std::strcmp(name, Impl::name) == 0)
-            fn(n);
-        found = found || std::strcmp(name, Impl::name) == 0;
-    }
-};
+#if defined(__clang__)
+const char *const compiler = "clang++ " __clang_version__;
+#elif defined(__GNUC__)
+const char *const compiler = "g++ " __VERSION__;
+#else
+const char *const compiler = "an unknown compiler";
+#endif
 
-void for_each(run_named &r) {
-    for_each_contender(r);
-    r.run_sorted<tree_bulk_impl>();
-    r.run_sorted<multiset_hint_impl>();
+bool in_random_table(const contender *c) {
+    return (c->passes & (bench::insert_pass | bench::random_built)) != 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
+    const auto all = bench::contenders();
     if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
-        run_named all{"", 0, false};
-        for_each(all);
-        const std::string skipped = skipped_contenders();
+        for (const contender *c : all)
+            std::printf("%s%s%s\n", c->name, in_random_table(c) ? " random" : "",
+                        (c->passes & bench::sorted_pass) != 0 ? " sorted" : "");
+        const std::string skipped = bench::skipped_contenders();
         if (!skipped.empty())
             std::fprintf(stderr, "bst_counts: skipped, not found when built: %s\n",
                          skipped.c_str());
         return 0;
     }
-    const long long n = argc == 3 ? std::strtoll(argv[2], nullptr, 10) : 0;
-    run_named one{argc == 3 ? argv[1] : "", n, false};
-    if (n > 0)
-        for_each(one);
-    if (!one.found) {
-        std::fprintf(stderr, "usage: bst_counts CONTENDER N, or bst_counts list\n");
-        return 2;
+    if (argc == 2 && std::strcmp(argv[1], "toolchain") == 0) {
+        const std::string skipped = bench::skipped_contenders();
+        std::printf("%s, %s build%s%s\n", compiler, BST_BUILD_TYPE,
+                    skipped.empty() ? "" : " without ", skipped.c_str());
+        return 0;
     }
-    return ok ? 0 : 1;
+    const long long n = argc == 3 ? std::strtoll(argv[2], nullptr, 10) : 0;
+    for (const contender *c : all) {
+        if (n <= 0 || std::strcmp(argv[1], c->name) != 0)
+            continue;
+        const keys_t k = bench::make_keys(n);
+        if (in_random_table(c))
+            random_passes(c, k, n);
+        if ((c->passes & bench::sorted_pass) != 0)
+            sorted_passes(c, k, n);
+        return ok ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: bst_counts CONTENDER N, or bst_counts list\n");
+    return 2;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Plots nanoseconds per value against n for every contender, one panel per
 # pass, log scale on both axes, from bst_bench's JSON output (the median of
-# a run's repetitions); the last panel is building from sorted keys.
+# a run's repetitions): building from random keys in a fresh and in a used
+# heap, search (independent and chained), ceil, delete, walk, and building
+# from sorted keys.
 #   bash bench/plot.sh [build/bench/run-1.json] [docs/bench.png]
 # Needs gnuplot: apt-get install gnuplot-nox
 set -euo pipefail
@@ -19,13 +21,15 @@ import sys
 sys.path.insert(0, "bench")
 from report import load
 _, rows = load(sys.argv[1])
-colours = {"tree": "#9400d3", "tree-balanced": "#c71585", "multiset": "#009e73",
-           "bs_multiset": "#56b4e9", "rb_multiset": "#e69f00", "btree": "#505050",
-           "tsearch": "#0072b2", "vector": "#e51e10", "tree-bulk": "#c71585",
-           "multiset-hint": "#009e73"}
-panels = {op: ("tree", "tree-balanced", "multiset", "bs_multiset", "rb_multiset", "btree",
-               "tsearch", "vector")
-          for op in ("insert", "search", "miss", "ceil", "walk", "delete", "destroy")}
+colours = {"tree": "#9400d3", "tree-balanced": "#c71585", "tree-bulk": "#ff69b4",
+           "multiset": "#009e73", "multiset-if-converted": "#66c2a5", "bs_multiset": "#56b4e9",
+           "rb_multiset": "#e69f00", "btree": "#505050", "tsearch": "#0072b2",
+           "vector": "#e51e10", "multiset-hint": "#009e73"}
+peers = ("multiset", "multiset-if-converted", "bs_multiset", "rb_multiset", "btree", "tsearch",
+         "vector")
+panels = {"insert": ("tree", "tree-bulk") + peers, "insert-used": ("tree", "tree-bulk") + peers}
+for op in ("search", "search-chained", "ceil", "delete", "walk"):
+    panels[op] = ("tree", "tree-balanced") + peers
 panels["build-sorted"] = ("tree-bulk", "multiset-hint", "tree")
 data = sys.argv[2]
 with open(f"{data}/panels.gp", "w") as gp:

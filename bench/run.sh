@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
-# Builds the Release benchmark and runs it RUNS times (default 3), each run
+# Builds the Release benchmark and runs it RUNS times (default 1), each run
 # REPS repetitions of every benchmark interleaved at random, pinned to one
 # core (BENCH_CPU, by default the last) when taskset is there, and prints
-# the machine's load averages before and after each run. Then prints, per
-# size and pass, the range of the median over the runs, tree against every
-# peer, and the spread within the runs.
-#   bash bench/run.sh [--full] [extra bst_bench flags]
-# By default 2 repetitions per run: about 8 minutes on a quiet machine.
-# --full: 5 repetitions per run, about 20 minutes.
-# The JSON output of each run stays in build/bench/, for bench/plot.sh.
+# the commit, and the machine's load averages before and after each run.
+# Then prints, per size and pass, the range of the median over the runs,
+# tree against every peer, the spread within the runs, and the targets.
+#   bash bench/run.sh [--full | --targets] [extra bst_bench flags]
+# By default one run of 2 repetitions.
+# --full: 2 runs of 2 repetitions, to see how far the runs differ.
+# --targets: only the benchmarks the targets compare, at n = 10^5 and 10^6
+#            (BST_BENCH_SIZES), one run of 3 repetitions, and the targets'
+#            table.
+# The JSON output of each run stays in build/bench/ (or BENCH_OUT), for
+# bench/plot.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${RUNS:-3}
+runs=${RUNS:-1}
 reps=${REPS:-2}
-if [ "${1:-}" = --full ]; then
-  reps=${REPS:-5}
-  shift
-fi
+report=()
+case "${1:-}" in
+  --full)
+    runs=${RUNS:-2}
+    shift
+    ;;
+  --targets)
+    reps=${REPS:-3}
+    export BST_BENCH_SIZES=${BST_BENCH_SIZES:-100000 1000000}
+    set -- "$@" --benchmark_filter='^((build-sorted(-used)?/(tree-bulk|multiset-hint|list))|(insert(-used)?/(tree-bulk|multiset|vector))|((search|miss|ceil|floor)/(tree-balanced|multiset|multiset-if-converted))|search-all/tree-balanced)/'
+    shift
+    report=(--targets)
+    ;;
+esac
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target bst_bench
 pin=()
@@ -27,12 +41,22 @@ if command -v taskset >/dev/null; then
 else
   echo "taskset not found: the benchmark runs unpinned, and its times move more"
 fi
-rm -f build/bench/run-*.json
+commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
+if [ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+  commit="$commit with uncommitted changes"
+fi
+cpus=$(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //')
+echo "commit $commit; ${cpus:-unknown CPU}, $(nproc --all) cores"
+out=${BENCH_OUT:-build/bench}
+mkdir -p "$out"
+rm -f "$out"/run-*.json
+start=$(date +%s)
 for run in $(seq "$runs"); do
   echo "run $run of $runs, $reps repetitions; load before: $(uptime | sed 's/.*load average: //')"
   "${pin[@]}" build/bench/bench/bst_bench --benchmark_repetitions="$reps" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-    --benchmark_out="build/bench/run-$run.json" --benchmark_out_format=json "$@" >/dev/null
+    --benchmark_out="$out/run-$run.json" --benchmark_out_format=json "$@" >/dev/null
   echo "run $run of $runs; load after: $(uptime | sed 's/.*load average: //')"
 done
-python3 bench/report.py build/bench/run-*.json
+echo "the runs took $(( ($(date +%s) - start + 30) / 60 )) minutes"
+python3 bench/report.py "${report[@]}" "$out"/run-*.json
