@@ -215,6 +215,17 @@ void bst_search_all(const node_t *tree, const int *keys, size_t n, node_t **foun
 
 bool bst_is_present(const node_t *tree, int val) { return find_node(tree, val) != nullptr; }
 
+/* One of two children, with no branch: g++ -O3 turns a ?: between two
+ * children it has loaded back into a branch, and a random key mispredicts
+ * it half the time. The mask keeps all of the right child's bits or none. */
+static const node_t *pick(const node_t *left, const node_t *right, bool take_right) {
+    const auto l = reinterpret_cast<std::uintptr_t>(left);
+    const auto r = reinterpret_cast<std::uintptr_t>(right);
+    const std::uintptr_t mask = 0 - static_cast<std::uintptr_t>(take_right);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the value of one of the two pointers
+    return reinterpret_cast<const node_t *>(l ^ ((l ^ r) & mask));
+}
+
 /* The bounds follow the search path of `key`, which is wide enough to hold
  * val + 1 and val - 1 for bst_higher and bst_lower. Of the nodes on the path
  * at or above `key` (for the ceiling) the one with the least value wins, and
@@ -228,17 +239,14 @@ static const node_t *bound_node(const node_t *node, int64_t key, bool ceiling) {
     const node_t *best = nullptr;
     uint64_t best_gap = INT64_MAX; // beyond the gap of any node on the right side
     while (node != nullptr) {
-        /* Indexing the two children by the comparison, rather than choosing
-         * one with ?:, keeps g++ from turning the choice back into a branch. */
-        const node_t *const children[2] = {node->left, node->right};
-        prefetch(children[0]);
-        prefetch(children[1]);
+        prefetch(node->left);
+        prefetch(node->right);
         const int64_t val = node->val;
         const auto gap = static_cast<uint64_t>(ceiling ? val - key : key - val);
         const bool better = gap < best_gap;
         best = better ? node : best;
         best_gap = better ? gap : best_gap;
-        node = children[val < key ? 1 : 0];
+        node = pick(node->left, node->right, val < key);
     }
     return best;
 }
@@ -543,7 +551,13 @@ static node_t *fold_root(const fold_t *f) { return f->latest[f->height - 1]; }
 /* Frees the nodes placed so far. Each hangs below the latest node of its
  * height, or waits, with everything under it, for a parent not yet placed:
  * those at the top of what is built are the latest nodes that are not a
- * child of the latest node one level higher, and a waiting leaf. */
+ * child of the latest node one level higher, and a waiting leaf.
+ *
+ *     5 of 7 placed:     4      5   <- latest at height 0, waiting for 6
+ *                       /
+ *                      2        2 is a child of 4, the latest at height 2
+ *                     /  *                    1   3
+ */
 static void fold_discard(fold_t *f) {
     for (int level = 0; level < f->height; level++) {
         node_t *node = f->latest[level];

@@ -25,7 +25,7 @@
  *     tree = bst_delete(tree, 7);
  *     bst_destroy(tree);
  *
- * Insertion, deletion, search and the extremes descend in a loop. The walks
+ * Insertion, deletion and every lookup descend in a loop. The walks
  * (listings, mirroring, drawing, bst_is_bst, bst_size, bst_walk,
  * bst_walk_range, bst_destroy) recurse once per level, so the depth of a tree
  * is bounded by the thread's stack: in a Release build an 8 MiB stack holds
@@ -300,14 +300,14 @@ BST_API node_t *bst_balance(node_t *tree);
  * balanced exactly as bst_balance leaves it, storing the new root in *tree.
  * In the in-order sequence each new record stands after every stored record
  * of an equal value, and new records of equal values keep the order of
- * `vals`: the result is that of a stable merge, stored records first. The
- * new nodes are allocated in that order too, the sorted order of `vals`, so
- * the first node allocated for a value is the first of its new records.
- * It allocates the n new nodes and, only when `vals` is not in increasing
- * order, one temporary array of n ints to sort them in, freed before it
- * returns: nothing else. Time is O(m + n) for a tree of m nodes; into an
- * empty tree each new node is written once, as it is allocated. With n = 0
- * it balances the tree and `vals` may be null.
+ * `vals`: the result is that of a stable merge, stored records first. The new
+ * nodes are allocated in that order too, the sorted order of `vals`, so the
+ * first node allocated for a value is the first of its new records. It
+ * allocates the n new nodes and, only when `vals` is not in increasing order,
+ * one temporary array of n ints to sort them in, freed before it returns:
+ * nothing else (the sort also takes up to 40 KiB of stack). Time is O(m + n)
+ * for a tree of m nodes; into an empty tree each new node is written once, as
+ * it is allocated. With n = 0 it balances the tree and `vals` may be null.
  * Returns true on success. On error (memory exhausted, for a node or for the
  * array) false is returned and the tree is unaltered: the same root, shape
  * and records, and nothing new is left allocated. `tree` points to the

@@ -248,6 +248,7 @@ struct sort_case {
     size_t n;
     long long lo; // the values are drawn from [lo, hi]
     long long hi;
+    bool skewed; // the first value and three in four of the others are lo
 };
 
 void PrintTo(const sort_case &c, std::ostream *os) { *os << c.name << " " << c.n; }
@@ -267,8 +268,8 @@ TEST_P(InsertAllSorts, AnyBatchIntoAnyTree) {
     std::mt19937 rng(static_cast<unsigned>(c.n));
     std::uniform_int_distribution<long long> value(c.lo, c.hi);
     std::vector<int> vals(c.n);
-    for (int &v : vals)
-        v = static_cast<int>(value(rng));
+    for (int &v : vals) // skewed: lo first, then three in four
+        v = static_cast<int>(c.skewed && (&v == vals.data() || rng() % 4 != 0) ? c.lo : value(rng));
     for (const std::vector<int> &stored : {std::vector<int>{}, std::vector<int>{0, INT_MIN, 3}}) {
         owned_tree t(stored);
         ASSERT_TRUE(bst_insert_all(&t.root, vals.data(), vals.size()));
@@ -281,16 +282,18 @@ TEST_P(InsertAllSorts, AnyBatchIntoAnyTree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, InsertAllSorts,
-                         testing::Values(sort_case{"any", 33, INT_MIN, INT_MAX},
-                                         sort_case{"any", 4096, INT_MIN, INT_MAX},
-                                         sort_case{"any", 4097, INT_MIN, INT_MAX},
-                                         sort_case{"any", 300000, INT_MIN, INT_MAX},
-                                         sort_case{"small", 20000, -3, 3},
-                                         sort_case{"equal", 9000, 5, 5},
-                                         sort_case{"low_bytes", 20000, 0, 65535},
-                                         sort_case{"near_zero", 20000, -300, 300},
-                                         sort_case{"top", 10000, INT_MAX - 1, INT_MAX},
-                                         sort_case{"bottom", 10000, INT_MIN, INT_MIN + 1}),
+                         testing::Values(sort_case{"any", 33, INT_MIN, INT_MAX, false},
+                                         sort_case{"any", 4096, INT_MIN, INT_MAX, false},
+                                         sort_case{"any", 4097, INT_MIN, INT_MAX, false},
+                                         sort_case{"any", 300000, INT_MIN, INT_MAX, false},
+                                         sort_case{"small", 20000, -3, 3, false},
+                                         sort_case{"equal", 9000, 5, 5, false},
+                                         sort_case{"low_bytes", 20000, 0, 65535, false},
+                                         sort_case{"near_zero", 20000, -300, 300, false},
+                                         sort_case{"top", 10000, INT_MAX - 1, INT_MAX, false},
+                                         sort_case{"bottom", 10000, INT_MIN, INT_MIN + 1, false},
+                                         sort_case{"skewed", 3000, 0, 255, true},
+                                         sort_case{"skewed", 20000, 0, 65535, true}),
                          [](const testing::TestParamInfo<sort_case> &c) {
                              return std::string(c.param.name) + "_" + std::to_string(c.param.n);
                          });
