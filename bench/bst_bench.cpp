@@ -115,10 +115,27 @@ void scatter_heap(size_t n) {
     }
 }
 
+// AddressSanitizer's allocator keeps freed blocks aside rather than handing
+// them out again, so under it the heap cannot be scattered, and nobody times
+// it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool scatters = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool scatters = false;
+#else
+constexpr bool scatters = true;
+#endif
+#else
+constexpr bool scatters = true;
+#endif
+
 // Whether the heap hands out a record's blocks scattered: at no fixed
-// distance from one another, as it does after scatter_heap. The blocks stay
-// allocated.
+// distance from one another, as it does after scatter_heap (always true
+// where it cannot). The blocks stay allocated.
 bool heap_scattered() {
+    if (!scatters)
+        return true;
     constexpr int blocks = 16;
     std::vector<ptrdiff_t> steps;
     char *last = static_cast<char *>(std::malloc(sizeof(node_t)));
@@ -269,18 +286,20 @@ void bm_destroy(benchmark::State &state, const contender *c) {
 // ---- Benchmarks on a container kept built ------------------------------------
 
 // The containers the read-only passes share, built once in the parent from
-// one list of keys and never freed, so that the parent's heap only grows:
-// each child starts from a heap no deletion has scattered.
+// one list of keys and freed only when every benchmark has run, so that the
+// parent's heap only grows: each child starts from a heap no deletion has
+// scattered.
+std::map<std::pair<const contender *, const std::vector<int> *>, void *> kept_containers;
+
 const void *kept(const contender *c, const keys_t &k, const std::vector<int> keys_t::*from) {
-    static std::map<std::pair<const contender *, const std::vector<int> *>, void *> made;
     const auto key = std::make_pair(c, &(k.*from));
-    auto it = made.find(key);
-    if (it == made.end()) {
+    auto it = kept_containers.find(key);
+    if (it == kept_containers.end()) {
         void *t = c->create();
         c->build(t, k.*from);
         if (from == &keys_t::insert && c->finish != nullptr)
             c->finish(t);
-        it = made.emplace(key, t).first;
+        it = kept_containers.emplace(key, t).first;
     }
     return it->second;
 }
@@ -436,5 +455,7 @@ int main(int argc, char **argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const auto &[key, t] : kept_containers)
+        key.first->destroy(t);
     return failed ? 1 : 0;
 }

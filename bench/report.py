@@ -110,6 +110,9 @@ class Runs:
 
 
 def table(header, rows):
+    """A Markdown table, leaving out the columns with nothing in them."""
+    keep = [i for i in range(len(header)) if i < 2 or any(row[i] != "-" for row in rows)]
+    header, rows = [header[i] for i in keep], [[row[i] for i in keep] for row in rows]
     print("| " + " | ".join(header) + " |")
     print("|" + "|".join("---" if h in ("pass", "target") else "---:" for h in header) + "|")
     for row in rows:
