@@ -128,6 +128,7 @@ for preset in test sanitize thread memcheck; do
   for test in $(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (Skipped)$/\1/p' "$logs/$preset.log"); do
     case $test in
     stack.depth) why="the depth is promised for optimised code; it runs in the Release build (memcheck)" ;;
+    docs.counts) why="the documented counts are a Release build's; it runs in the Release build (memcheck)" ;;
     Cli.ReportsEachFailedNodeAllocation) why="no allocation shim beside the sanitizers' allocator" ;;
     *) why="the test said it does not apply here" ;;
     esac
