@@ -56,6 +56,10 @@ void bst_destroy(node_t *tree) { destroy(tree); }
 
 /* ---- Lookup, extremes and validation ----------------------------------- */
 
+/* The step below, written out here and in search_group alike, compiles to a
+ * conditional move; moved into a helper of its own, g++ -O3 turns it back
+ * into a branch, which a random key mispredicts at every level (docs.counts
+ * shows it: 10.8 mispredictions per search instead of 1). */
 static const node_t *find_node(const node_t *node, int val) {
     while (node != nullptr && node->val != val) {
         prefetch(node->left);
