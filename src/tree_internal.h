@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 /* Stops the program on a broken precondition, in every build: one line on
  * standard error naming the operation and the condition, then abort(). */
@@ -54,22 +53,46 @@ static inline void prefetch(const void *p) {
 }
 
 /* The lookups take the tree as const, as they change nothing, and hand the
- * node they find back to its owner, the caller, who may change it. This is
- * the one place where a const node becomes a mutable one: the bits of the
- * pointer are copied, which the language defines for pointers that differ
- * only in const. */
-static inline node_t *owned(const node_t *node) {
-    node_t *mutable_node = nullptr;
-    // NOLINTNEXTLINE(bugprone-sizeof-expression): the pointer itself is copied
-    std::memcpy(&mutable_node, &node, sizeof mutable_node);
-    return mutable_node;
-}
+ * node they find back to its owner, the caller, who may change it (I3 of
+ * tree.h). This is the one place where a const node becomes a mutable one,
+ * and it is sound: every node was allocated by create_node as a mutable
+ * object, so writing through the pointer is defined. */
+static inline node_t *owned(const node_t *node) { return const_cast<node_t *>(node); }
 
 /* The node reached from `tree` (not null) along the left links. */
 static inline const node_t *min_node(const node_t *tree) {
     while (tree->left != nullptr)
         tree = tree->left;
     return tree;
+}
+
+/* Exchanges the whole contents of two records; the records stay put. */
+static inline void swap_contents(node_t *a, node_t *b) {
+    node_t tmp = *a;
+    *a = *b;
+    *b = tmp;
+}
+
+/* Mirrors `tree` in place, as bst_reverse_tree and bst_to_array_decr do. */
+static inline void mirror(node_t *tree) {
+    if (tree == nullptr)
+        return;
+    if (tree->left != nullptr && tree->right != nullptr) {
+        /* The links stay put and the two child records trade contents, as
+         * the listing's contract says: a node pointer taken before the
+         * mirroring may afterwards point at a record holding another value.
+         *   left record [a | A1 A2], right record [b | B1 B2]
+         *   -> left record [b | B1 B2], right record [a | A1 A2] */
+        swap_contents(tree->right, tree->left);
+    } else {
+        /* At most one child: there is no second record to trade contents
+         * with, so the child's link moves to the other side. */
+        node_t *left = tree->left;
+        tree->left = tree->right;
+        tree->right = left;
+    }
+    mirror(tree->right);
+    mirror(tree->left);
 }
 
 #endif /* BST_TREE_INTERNAL_H */
