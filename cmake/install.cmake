@@ -1,13 +1,12 @@
 # What `cmake --install` puts under the prefix, in the components that the
 # Debian packages follow:
 #   Runtime      the bst program and its manual page
-#   Library      libbsttree.so.1, in a shared build
+#   Library      libbsttree.so.2, in a shared build
 #   Development  the header, the static library, the libbsttree.so link of a
 #                shared build, the CMake package (bst::tree) and bst.pc
 # and, with each of them, the license under the documentation folder. The
 # Debian packages carry it in their copyright files instead, with the other
 # files that only packages have (see packaging.cmake).
-include(CMakePackageConfigHelpers)
 set(bst_cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/bst)
 
 # A static and a shared build may be installed into one prefix: each kind
@@ -27,7 +26,7 @@ install(FILES src/tree.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/bst COMPONENT D
 install(TARGETS ${bst_static} EXPORT bstStaticTargets ARCHIVE COMPONENT Development)
 install(EXPORT bstStaticTargets NAMESPACE bst:: FILE bst-static-targets.cmake
   DESTINATION ${bst_cmakedir} COMPONENT Development)
-write_basic_package_version_file(bstConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/bstConfigVersion.cmake.in bstConfigVersion.cmake @ONLY)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/bstConfig.cmake ${PROJECT_BINARY_DIR}/bstConfigVersion.cmake
   DESTINATION ${bst_cmakedir} COMPONENT Development)
 

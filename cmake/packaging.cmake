@@ -84,9 +84,9 @@ if(bst_tree_type STREQUAL "SHARED_LIBRARY")
   # the dependency on its package comes from the line above.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
   # The symbols file lists every export with the version that brought it
-  # (cmake/libbsttree1.symbols, from which the version script is made too),
+  # (cmake/libbsttree.symbols, from which the version script is made too),
   # and the ldconfig trigger refreshes the cache of the dynamic loader.
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/libbsttree1.symbols debian/symbols COPYONLY)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/libbsttree.symbols debian/symbols COPYONLY)
   file(WRITE ${PROJECT_BINARY_DIR}/debian/triggers "activate-noawait ldconfig\n")
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
       ${PROJECT_BINARY_DIR}/debian/symbols ${PROJECT_BINARY_DIR}/debian/triggers)

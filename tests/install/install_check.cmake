@@ -154,6 +154,35 @@ if(both EQUAL 2)
   endif()
 endif()
 
+# The versions find_package(bst X.Y) takes: those whose header keeps what
+# X.Y's had, so a 1.0 program, which 1.1 broke, is refused.
+file(READ ${libdir}/cmake/bst/bstConfigVersion.cmake version_file)
+string(REGEX MATCH "VERSION_GREATER_EQUAL \"([0-9.]+)\"" _ "${version_file}")
+set(since ${CMAKE_MATCH_1})
+string(REGEX MATCH "^[0-9]+" major ${header_version})
+math(EXPR next_major "${major} + 1")
+foreach(request "1.0:FALSE" "${since}:TRUE" "${header_version}:TRUE" "${major}.99:FALSE"
+                "1.0...${next_major}:TRUE" "${next_major}.0:FALSE")
+  string(REPLACE ":" ";" request "${request}")
+  list(GET request 0 asked)
+  list(GET request 1 want)
+  file(WRITE ${WORK_DIR}/version/CMakeLists.txt
+       "cmake_minimum_required(VERSION 3.25)\nproject(version LANGUAGES NONE)\n"
+       "find_package(bst ${asked} QUIET)\nif(NOT bst_FOUND)\n  message(FATAL_ERROR refused)\nendif()\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK_DIR}/version -B ${WORK_DIR}/version/build
+                  -D CMAKE_PREFIX_PATH=${prefix} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  file(REMOVE_RECURSE ${WORK_DIR}/version)
+  if(rc EQUAL 0)
+    set(got TRUE)
+  else()
+    set(got FALSE)
+  endif()
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "find_package(bst ${asked}) with ${header_version} installed: found ${got}, "
+                        "should be ${want}")
+  endif()
+endforeach()
+
 # A component the package does not have makes find_package() fail.
 file(WRITE ${WORK_DIR}/nosuch/CMakeLists.txt
      "cmake_minimum_required(VERSION 3.25)\nproject(nosuch LANGUAGES C)\n"

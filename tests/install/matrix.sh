@@ -60,6 +60,8 @@ section "Debian packages"
 command -v lintian >/dev/null || fail "lintian is not installed"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 version=$(sed -n 's/^project(bst VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+major=${version%%.*}
+libpkg=libbsttree$major
 # A build that cannot give the whole set writes no package, and says why.
 configure -B "$out/package-static" -D CMAKE_INSTALL_PREFIX=/usr -D BUILD_TESTING=OFF
 quiet_build "$out/package-static"
@@ -75,7 +77,7 @@ for build in package package-again; do
 done
 build="$out/package"
 root="$out/deb"
-for package in bst libbsttree1 libbsttree-dev; do
+for package in bst $libpkg libbsttree-dev; do
   deb=$(echo "$build/${package}_${version}-1_"*.deb)
   [ -f "$deb" ] || fail "cpack wrote no $package package"
   cmp "$deb" "$out/package-again/$(basename "$deb")" || fail "$deb: two builds gave different packages"
@@ -95,25 +97,25 @@ for package in bst libbsttree1 libbsttree-dev; do
   dpkg-deb -c "$deb" | awk '{ print "    " $6 ($7 ? " " $7 " " $8 : "") }' | grep -v '/$'
   dpkg-deb -x "$deb" "$root"
 done
-for package in bst libbsttree1 libbsttree-dev; do
+for package in bst $libpkg libbsttree-dev; do
   grep -q "^apt-get install .*/${package}_${version}-1_\*\.deb" docs/installing.md ||
     fail "docs/installing.md gives no install line for ${package}_${version}-1"
 done
-lib=$(echo "$build/libbsttree1_${version}-1_"*.deb)
-[ "$(dpkg-deb -f "$build/libbsttree-dev_${version}-1_"*.deb Depends)" = "libbsttree1 (= ${version}-1)" ] ||
-  fail "libbsttree-dev does not depend on libbsttree1 of its own version"
+lib=$(echo "$build/${libpkg}_${version}-1_"*.deb)
+[ "$(dpkg-deb -f "$build/libbsttree-dev_${version}-1_"*.deb Depends)" = "$libpkg (= ${version}-1)" ] ||
+  fail "libbsttree-dev does not depend on $libpkg of its own version"
 dpkg-deb -e "$lib" "$out/deb-control"
-grep -qx "libbsttree 1 libbsttree1 (>= ${version}-1)" "$out/deb-control/shlibs" ||
-  fail "libbsttree1 has no shlibs line for libbsttree.so.1"
+grep -qx "libbsttree $major $libpkg (>= ${version}-1)" "$out/deb-control/shlibs" ||
+  fail "$libpkg has no shlibs line for libbsttree.so.$major"
 grep -qx 'activate-noawait ldconfig' "$out/deb-control/triggers" ||
-  fail "libbsttree1 does not activate the ldconfig trigger"
+  fail "$libpkg does not activate the ldconfig trigger"
 [ ! -e "$out/deb-control/postinst" ] && [ ! -e "$out/deb-control/postrm" ] ||
-  fail "libbsttree1 has maintainer scripts"
+  fail "$libpkg has maintainer scripts"
 # The symbols file lists every export of the library, no more.
-(cd "$out" && dpkg-gensymbols -plibbsttree1 -v"$version" -P"$root" -I"$out/deb-control/symbols" \
-  -e"$root/usr/lib/$multiarch/libbsttree.so.1" -O"$out/symbols" -c4) ||
-  fail "the symbols file of libbsttree1 is not what dpkg-gensymbols finds"
-echo "dpkg-gensymbols: the symbols file lists the library's $(grep -c '@Base' "$out/symbols") exports"
+(cd "$out" && dpkg-gensymbols -p"$libpkg" -v"$version" -P"$root" -I"$out/deb-control/symbols" \
+  -e"$root/usr/lib/$multiarch/libbsttree.so.$major" -O"$out/symbols" -c4) ||
+  fail "the symbols file of $libpkg is not what dpkg-gensymbols finds"
+echo "dpkg-gensymbols: the symbols file lists the library's $(grep -c '^ bst_' "$out/symbols") exports"
 [ -z "$(find "$root/usr/lib" -maxdepth 1 -type f)" ] && [ -n "$multiarch" ] &&
   [ -f "$root/usr/lib/$multiarch/libbsttree.a" ] || fail "the library is not in /usr/lib/$multiarch"
 [ -L "$root/usr/lib/$multiarch/libbsttree.so" ] || fail "libbsttree-dev has no libbsttree.so link"
@@ -140,11 +142,11 @@ echo "the archive holds the packages' files and the license"
 section "shared library"
 configure -B "$out/shared" -D BUILD_SHARED_LIBS=ON -D BUILD_TESTING=OFF
 quiet_build "$out/shared"
-readelf -d "$out/shared/libbsttree.so" | grep -q 'Library soname: \[libbsttree.so.1\]' ||
-  fail "the shared library's SONAME is not libbsttree.so.1"
-[ "$(readlink "$out/shared/libbsttree.so.1")" = "libbsttree.so.$version" ] ||
-  fail "libbsttree.so.1 does not name the versioned file"
-sh tests/install/library_symbols.sh nm readelf src/tree.h cmake/libbsttree1.symbols "$out/shared/libbsttree.a" \
+readelf -d "$out/shared/libbsttree.so" | grep -q "Library soname: \[libbsttree.so.$major\]" ||
+  fail "the shared library's SONAME is not libbsttree.so.$major"
+[ "$(readlink "$out/shared/libbsttree.so.$major")" = "libbsttree.so.$version" ] ||
+  fail "libbsttree.so.$major does not name the versioned file"
+sh tests/install/library_symbols.sh nm readelf src/tree.h cmake/libbsttree.symbols "$out/shared/libbsttree.a" \
   "$out/shared/libbsttree.so" || fail "the libraries define or export more or less than their list"
 install_check "$out/shared" shared
 
