@@ -14,12 +14,20 @@
 #                                         and a line <!-- end of counts -->,
 #                                         counting at the N they name
 #   bash bench/counts.sh --check FILE    fails, showing the difference, when
-#                                         those tables are not what this
-#                                         build counts; exits 77 when FILE
-#                                         was counted by another compiler,
-#                                         build type, set of peers or valgrind
+#                                         the tree's own figures in those
+#                                         tables are not what this build
+#                                         counts; the figures that pass
+#                                         through the system's libraries,
+#                                         and the peers', may move within a
+#                                         tolerance (count_tables.py); exits
+#                                         77 when FILE was counted by another
+#                                         compiler, build type, set of peers
+#                                         or valgrind, or when only such
+#                                         figures moved beyond it
 # The caches simulated are fixed, not the host's, so that every machine
 # counts alike: I1 and D1 32 KiB 8-way, LL 8 MiB 16-way, 64-byte lines.
+# The program runs in an empty environment but for GLIBC_TUNABLES, with
+# which the C library can be made to pick other code (see --check).
 # BST_COUNTS names a bst_counts to use instead of building one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,7 +58,7 @@ cp "$exe" "$work/bst_counts"
 pids=()
 for n in "$@"; do
   for c in $(cut -d' ' -f1 "$work/list"); do
-    (cd "$work" && env -i valgrind --tool=callgrind --cache-sim=yes --branch-sim=yes \
+    (cd "$work" && env -i ${GLIBC_TUNABLES:+GLIBC_TUNABLES="$GLIBC_TUNABLES"} valgrind --tool=callgrind --cache-sim=yes --branch-sim=yes \
       --I1=32768,8,64 --D1=32768,8,64 --LL=8388608,16,64 \
       --callgrind-out-file="$c-$n" ./bst_counts "$c" "$n" >"$c-$n.out" 2>"$c-$n.log") &
     pids+=("$!:$c-$n")

@@ -123,24 +123,31 @@ for build in test memcheck; do
 done
 echo "clang-tidy: no warnings on src/, Debug and Release"
 
-# What did not run, and why.
-for preset in test sanitize thread memcheck; do
-  for test in $(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (Skipped)$/\1/p' "$logs/$preset.log"); do
-    case $test in
-    stack.depth) why="the depth is promised for optimised code; it runs in the Release build (memcheck)" ;;
-    docs.counts) why="the documented counts are a Release build's; it runs in the Release build (memcheck)" ;;
-    Cli.ReportsEachFailedNodeAllocation) why="no allocation shim beside the sanitizers' allocator" ;;
-    *) why="the test said it does not apply here" ;;
-    esac
-    skipped+=("$test in the $preset build: $why")
-  done
+# What did not run, and why. Each build may skip only the tests listed
+# here; the reason shown is the one the test gave. Any other skip, or one
+# without a reason, fails the run: a check that stopped running is a fault.
+allowed_skips="
+test stack.depth
+test docs.counts
+sanitize Cli.ReportsEachFailedNodeAllocation
+memcheck docs.counts
+"
+builds=()
+for preset in test sanitize thread memcheck coverage; do
+  builds+=("$preset=build/$preset")
 done
-if grep -q 'no Meson' "$logs/matrix.log"; then
-  skipped+=("the Meson consumers: meson is not installed")
+for build in default multi; do
+  builds+=("matrix-$build=build/matrix/$build")
+done
+if ! python3 tests/skipped.py <(echo "$allowed_skips") "${builds[@]}" >"$logs/skipped"; then
+  cat "$logs/skipped"
+  echo "check.sh: a test skipped that no build may skip (above)" >&2
+  exit 1
 fi
-left_out=$(sed -n 's/.*bst_bench: not found, left out: //p' "$logs/test.log" | head -n 1)
-[ -z "$left_out" ] || skipped+=("the benchmark's peers $left_out: not installed")
-
+mapfile -t test_skips <"$logs/skipped"
+for item in "${test_skips[@]}"; do
+  skipped+=("${item#- }")
+done
 printf '\nSkipped: %s\n' "${#skipped[@]}"
 for item in "${skipped[@]}"; do
   echo "- $item"

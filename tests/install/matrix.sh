@@ -41,7 +41,7 @@ configure -B "$out/default"
 grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$out/default/CMakeCache.txt" ||
   fail "a build with no build type is not a Release build"
 cmake --build "$out/default"
-ctest --test-dir "$out/default" -j "$jobs" --output-on-failure --no-tests=error
+ctest --test-dir "$out/default" -j "$jobs" --output-on-failure --no-tests=error --output-junit junit.xml
 
 section "BUILD_TESTING=OFF"
 # Nothing of the test suite or the benchmarks may be looked for: the packages
@@ -219,6 +219,6 @@ echo "everything builds; the fuzz targets and bst run"
 section "Ninja Multi-Config"
 cmake -S . -B "$out/multi" -G "Ninja Multi-Config" >/dev/null
 cmake --build "$out/multi" --config Release
-ctest --test-dir "$out/multi" -C Release -j "$jobs" --output-on-failure --no-tests=error
+ctest --test-dir "$out/multi" -C Release -j "$jobs" --output-on-failure --no-tests=error --output-junit junit.xml
 
 printf '\nmatrix: every configuration passed\n'
