@@ -3,7 +3,8 @@
 #   Runtime      the bst program and its manual page
 #   Library      libbsttree.so.2, in a shared build
 #   Development  the header, the static library, the libbsttree.so link of a
-#                shared build, the CMake package (bst::tree) and bst.pc
+#                shared build, the CMake package (bst::tree), bst.pc and the
+#                library's manual pages (section 3)
 # and, with each of them, the license under the documentation folder. The
 # Debian packages carry it in their copyright files instead, with the other
 # files that only packages have (see packaging.cmake).
@@ -80,3 +81,16 @@ if(TARGET bst_program)
     install(FILES docs/bst.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
   endif()
 endif()
+
+# The library's manual pages, written from tree.h (cmake/manpages.cmake).
+if(BST_GZIP)
+  set(bst_man3_installed "")
+  foreach(page IN LISTS bst_man3_pages)
+    bst_gzip(${page} ${page}.gz)
+    list(APPEND bst_man3_installed ${page}.gz)
+  endforeach()
+  add_custom_target(bst_man3 ALL DEPENDS ${bst_man3_installed})
+else()
+  set(bst_man3_installed ${bst_man3_pages})
+endif()
+install(FILES ${bst_man3_installed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT Development)

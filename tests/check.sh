@@ -29,7 +29,7 @@ need=()
 installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]; }
 if command -v dpkg-query >/dev/null; then
   for package in cmake ninja-build g++ clang clang-format clang-tidy valgrind libgtest-dev \
-                 libgmock-dev libbenchmark-dev libboost-dev libabsl-dev python3 groff-base pkgconf \
+                 libgmock-dev libbenchmark-dev libboost-dev libabsl-dev python3 groff-base man-db pkgconf \
                  meson dpkg-dev lintian; do
     installed "$package" || need+=("$package")
   done

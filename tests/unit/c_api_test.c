@@ -106,6 +106,12 @@ static void lifetime_and_lookup(void) {
     tree = bst_delete(tree, 8);
     CHECK(tree->val == 10 && bst_size(tree) == 7 && bst_is_bst(tree));
     bst_destroy(tree);
+
+    node_t *root = bst_create();
+    node_t *made = bst_insert_node(&root, 4);
+    CHECK(made != NULL && root == made && made->val == 4);
+    CHECK(bst_insert_node(&root, 4) == root->left && root == made);
+    bst_destroy(root);
 }
 
 static void walks(void) {

@@ -9,7 +9,10 @@
 //
 // Each operation runs on a thread whose stack is painted with a pattern
 // beforehand; the bytes the pattern lost are the stack it used. Standard
-// output goes to /dev/null: only the stack matters here.
+// output goes to /dev/null: only the stack matters here. The table of
+// operations holds every operation whose contract says "stack one frame per
+// level", and a few that descend in a loop, for comparison;
+// tests/docs/lists_check.py fails when a recursive one is missing.
 #include <bst/tree.h>
 
 #include <pthread.h>
@@ -58,27 +61,32 @@ bool visit_all(const node_t *, void *) { return true; }
 struct operation {
     const char *name;
     void (*run)(node_t **tree);
+    bool deep; // run at the full depth in check: all but the drawing, whose
+               // output on a chain is quadratic in its depth
 };
 
 const operation operations[] = {
-    {"bst_insert", [](node_t **tree) { *tree = bst_insert(*tree, INT_MAX); }},
-    {"bst_to_array_incr", [](node_t **tree) { bst_to_array_incr(*tree); }},
-    {"bst_to_array_decr", [](node_t **tree) { bst_to_array_decr(*tree); }},
-    {"reverse_tree", [](node_t **tree) { reverse_tree(*tree); }},
-    {"bst_is_bst", [](node_t **tree) { (void)bst_is_bst(*tree); }},
-    {"bst_print", [](node_t **tree) { bst_print(*tree, 0); }},
-    {"bst_size", [](node_t **tree) { (void)bst_size(*tree); }},
-    {"bst_count", [](node_t **tree) { (void)bst_count(*tree, 0); }},
-    {"bst_walk", [](node_t **tree) { (void)bst_walk(*tree, visit_all, nullptr); }},
-    {"bst_walk_decr", [](node_t **tree) { (void)bst_walk_decr(*tree, visit_all, nullptr); }},
+    {"bst_insert", [](node_t **tree) { *tree = bst_insert(*tree, INT_MAX); }, true},
+    {"bst_incr", [](node_t **tree) { bst_incr(*tree); }, true},
+    {"bst_to_array_incr", [](node_t **tree) { bst_to_array_incr(*tree); }, true},
+    {"bst_to_array_decr", [](node_t **tree) { bst_to_array_decr(*tree); }, true},
+    {"bst_reverse_tree", [](node_t **tree) { bst_reverse_tree(*tree); }, true},
+    {"bst_is_bst", [](node_t **tree) { (void)bst_is_bst(*tree); }, true},
+    {"bst_print", [](node_t **tree) { bst_print(*tree, 0); }, false},
+    {"bst_size", [](node_t **tree) { (void)bst_size(*tree); }, true},
+    {"bst_count", [](node_t **tree) { (void)bst_count(*tree, 0); }, true},
+    {"bst_walk", [](node_t **tree) { (void)bst_walk(*tree, visit_all, nullptr); }, true},
+    {"bst_walk_decr", [](node_t **tree) { (void)bst_walk_decr(*tree, visit_all, nullptr); }, true},
     {"bst_walk_range",
-     [](node_t **tree) { (void)bst_walk_range(*tree, INT_MIN, INT_MAX, visit_all, nullptr); }},
-    {"bst_balance", [](node_t **tree) { *tree = bst_balance(*tree); }},
+     [](node_t **tree) { (void)bst_walk_range(*tree, INT_MIN, INT_MAX, visit_all, nullptr); },
+     true},
+    {"bst_balance", [](node_t **tree) { *tree = bst_balance(*tree); }, true},
     {"bst_destroy",
      [](node_t **tree) {
          bst_destroy(*tree);
          *tree = nullptr;
-     }},
+     },
+     true},
 };
 
 struct job {
@@ -162,21 +170,15 @@ int main(int argc, char **argv) {
                      depth, static_cast<double>(depth) * worst, fits);
         return 1;
     }
-    // The real thing, on the main thread's own stack, for all but the
-    // drawing, whose output on a chain is quadratic in its depth.
-    for (shape s : shapes) {
-        node_t *tree = chain(static_cast<int>(depth), s);
-        (void)bst_size(tree);
-        (void)bst_count(tree, 0);
-        (void)bst_walk(tree, visit_all, nullptr);
-        (void)bst_walk_decr(tree, visit_all, nullptr);
-        (void)bst_walk_range(tree, INT_MIN, INT_MAX, visit_all, nullptr);
-        bst_to_array_incr(tree);
-        bst_to_array_decr(tree);
-        reverse_tree(tree);
-        (void)bst_is_bst(tree);
-        bst_destroy(tree);
-    }
+    // The real thing, on the main thread's own stack.
+    for (shape s : shapes)
+        for (const operation &op : operations) {
+            if (!op.deep)
+                continue;
+            node_t *tree = chain(static_cast<int>(depth), s);
+            op.run(&tree);
+            bst_destroy(tree);
+        }
     std::fprintf(stderr, "stack_depth: %ld levels fit (%.0f at most)\n", depth, fits);
     return 0;
 }

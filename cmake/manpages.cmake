@@ -1,0 +1,260 @@
+# Reads the contracts of src/tree.h and writes, from them, a manual page in
+# section 3 for every operation, libbsttree(3) for the header's preamble,
+# and an index of the operations for the tests. Every contract must have the
+# header's one form (what it does, then Returns:, Requires:, Cost:,
+# Threads: and Fails:, in that order); one that does not stops the
+# configuration, naming the operation and what is missing.
+#
+#   bst_manpages(HEADER OUTDIR VERSION DATE INDEX PAGES_VAR)
+#
+# writes OUTDIR/<name>.3 for each operation and OUTDIR/libbsttree.3, sets
+# PAGES_VAR to their paths, and writes INDEX, one line per operation in the
+# header's order: "name section stack threads checked", where stack is
+# "constant" or "per-level", threads "reads" or "changes", checked "yes" when
+# a precondition is checked.
+
+# Text of the header, made safe for CMake's lists: ; [ ] stand in for the
+# characters a list would split at or bracket.
+function(_bst_protect var text)
+  string(REPLACE ";" "@SC@" text "${text}")
+  string(REPLACE "[" "@LB@" text "${text}")
+  string(REPLACE "]" "@RB@" text "${text}")
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Roff for one run of the header's prose: backslashes escaped, `code` in
+# italics, the protected characters restored.
+function(_bst_roff var text)
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REGEX REPLACE "`([^`]*)`" "\\\\fI\\1\\\\fP" text "${text}")
+  string(REPLACE "@SC@" ";" text "${text}")
+  string(REPLACE "@LB@" "[" text "${text}")
+  string(REPLACE "@RB@" "]" text "${text}")
+  string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" text "${text}")
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The lines of a comment without its /* */ and leading " * ".
+function(_bst_comment_lines var comment)
+  string(REGEX REPLACE "^/\\*" "" comment "${comment}")
+  string(REGEX REPLACE "\\*/$" "" comment "${comment}")
+  string(REPLACE "\n" ";" lines "${comment}")
+  set(out "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^ *\\* ?" "" line "${line}")
+    string(REGEX REPLACE " +$" "" line "${line}")
+    list(APPEND out "${line}")
+  endforeach()
+  set(${var} "${out}" PARENT_SCOPE)
+endfunction()
+
+# Appends to the roff in `var` an item with its label.
+function(_bst_item var label text)
+  _bst_roff(text "${text}")
+  set(${var} "${${var}}.TP\n${label}\n${text}\n" PARENT_SCOPE)
+endfunction()
+
+function(bst_manpages header outdir version date index pages_var)
+  file(READ ${header} text)
+  _bst_protect(text "${text}")
+  set(fields Returns Requires Cost Threads Fails)
+  set(title "\"bst ${version}\" \"Library Functions Manual\"")
+  file(MAKE_DIRECTORY ${outdir})
+
+  # Where each section of the header starts.
+  string(REGEX MATCHALL "/\\* ---- [^\n]* -+ \\*/" sections "${text}")
+  set(starts "")
+  foreach(section IN LISTS sections)
+    string(FIND "${text}" "${section}" at)
+    list(APPEND starts ${at})
+  endforeach()
+
+  string(REGEX MATCHALL "/\\*([^*]|\\*+[^*/])*\\*+/\nBST_API [^@]*@SC@" blocks "${text}")
+  set(pages "")
+  set(names "")
+  set(index_lines "")
+  foreach(block IN LISTS blocks)
+    string(FIND "${block}" "\nBST_API " split)
+    string(SUBSTRING "${block}" 0 ${split} comment)
+    math(EXPR split "${split} + 9")
+    string(SUBSTRING "${block}" ${split} -1 decl)
+    string(REGEX REPLACE "@SC@$" "" decl "${decl}")
+    string(REGEX REPLACE "[ \n]+" " " decl "${decl}")
+    string(REGEX MATCH "([a-z_]+)\\(" _ "${decl}")
+    set(name ${CMAKE_MATCH_1})
+    list(APPEND names ${name})
+
+    # The section the declaration stands in.
+    string(FIND "${text}" "${block}" at)
+    set(section "")
+    foreach(start section_text IN ZIP_LISTS starts sections)
+      if(start LESS at)
+        string(REGEX REPLACE "^/\\* ---- (.*[^ -]) -+ \\*/$" "\\1" section "${section_text}")
+      endif()
+    endforeach()
+
+    # What it does, then the fields, in order.
+    _bst_comment_lines(lines "${comment}")
+    set(what "")
+    set(field "")
+    foreach(f IN LISTS fields)
+      set(value_${f} "")
+    endforeach()
+    set(expected ${fields})
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^  ([A-Z][a-z]+): +(.*)$")
+        list(POP_FRONT expected want)
+        if(NOT CMAKE_MATCH_1 STREQUAL want)
+          message(FATAL_ERROR "${header}: the contract of ${name} has \"${CMAKE_MATCH_1}:\" where "
+                              "\"${want}:\" belongs (the form: ${fields})")
+        endif()
+        set(field ${want})
+        set(value_${field} "${CMAKE_MATCH_2}")
+      elseif(field STREQUAL "")
+        string(APPEND what " ${line}")
+      else()
+        string(STRIP "${line}" line)
+        string(APPEND value_${field} " ${line}")
+      endif()
+    endforeach()
+    if(expected)
+      list(JOIN expected ", " missing)
+      message(FATAL_ERROR "${header}: the contract of ${name} lacks ${missing}")
+    endif()
+    string(STRIP "${what}" what)
+
+    # The tags the tests read.
+    if(value_Cost MATCHES "stack constant")
+      set(stack constant)
+    elseif(value_Cost MATCHES "stack one frame per level")
+      set(stack per-level)
+    else()
+      message(FATAL_ERROR "${header}: the Cost of ${name} says neither \"stack constant\" nor "
+                          "\"stack one frame per level\"")
+    endif()
+    if(value_Threads MATCHES "^reads only")
+      set(threads reads)
+    elseif(value_Threads MATCHES "^changes")
+      set(threads changes)
+    else()
+      message(FATAL_ERROR "${header}: the Threads line of ${name} says neither \"reads only\" nor "
+                          "\"changes ...\"")
+    endif()
+    if(value_Requires MATCHES "\\(checked\\)")
+      set(checked yes)
+    else()
+      set(checked no)
+    endif()
+    string(REPLACE " " "_" section_tag "${section}")
+    list(APPEND index_lines "${name} ${section_tag} ${stack} ${threads} ${checked}")
+
+    # The page. NAME's summary is the first sentence of what it does.
+    string(REGEX REPLACE "^([^.:]*[^.: ]).*" "\\1" summary "${what}")
+    string(SUBSTRING "${summary}" 0 1 head)
+    string(TOLOWER "${head}" head)
+    string(SUBSTRING "${summary}" 1 -1 rest)
+    _bst_roff(summary "${head}${rest}")
+    _bst_roff(what "${what}")
+    foreach(f IN LISTS fields)
+      string(STRIP "${value_${f}}" value)
+      string(SUBSTRING "${value}" 0 1 head)
+      string(TOUPPER "${head}" head)
+      string(SUBSTRING "${value}" 1 -1 rest)
+      _bst_roff(value_${f} "${head}${rest}")
+    endforeach()
+    string(TOUPPER "${name}" upper)
+    string(REPLACE "@SC@" ";" synopsis "${decl}")
+    file(CONFIGURE OUTPUT ${outdir}/${name}.3 @ONLY CONTENT ".TH ${upper} 3 ${date} ${title}
+.SH NAME
+${name} \\- ${summary}
+.SH SYNOPSIS
+.nf
+.B #include <bst/tree.h>
+.PP
+.B \"${synopsis};\"
+.fi
+.PP
+Link with \\fI\\-lbsttree\\fP.
+.SH DESCRIPTION
+${what}
+.PP
+Requires: ${value_Requires}
+.SH RETURN VALUE
+${value_Returns}
+.SH ERRORS
+${value_Fails}
+.SH NOTES
+Cost: ${value_Cost}
+.PP
+Threads: ${value_Threads}
+.PP
+This page is the contract of ${name} in \\fI<bst/tree.h>\\fP, under
+\"${section}\"; \\fBlibbsttree\\fP(3) says what the contracts refer to.
+.SH SEE ALSO
+.BR libbsttree (3)
+")
+    list(APPEND pages ${outdir}/${name}.3)
+  endforeach()
+
+  # libbsttree(3): the header's preamble, paragraph by paragraph.
+  string(REGEX MATCH "^/\\*([^*]|\\*+[^*/])*\\*+/" preamble "${text}")
+  _bst_comment_lines(lines "${preamble}")
+  list(POP_FRONT lines)
+  set(body "")
+  set(mode text)
+  foreach(line IN LISTS lines)
+    if(line STREQUAL "")
+      if(mode STREQUAL "code")
+        string(APPEND body ".fi\n.RE\n")
+      endif()
+      set(mode break)
+    elseif(line MATCHES "^    " AND (mode STREQUAL "break" OR mode STREQUAL "code"))
+      if(NOT mode STREQUAL "code")
+        string(APPEND body ".PP\n.RS\n.nf\n")
+        set(mode code)
+      endif()
+      string(REGEX REPLACE "^    " "" line "${line}")
+      _bst_roff(line "${line}")
+      string(APPEND body "${line}\n")
+    elseif(line MATCHES "^(\\(I[0-9]\\)) (.*)$")
+      _bst_item(body "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+      set(mode item)
+    elseif(line MATCHES "^  ([A-Z][a-z]+:) +(.*)$")
+      _bst_item(body "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+      set(mode item)
+    elseif(mode STREQUAL "item" AND line MATCHES "^ ")
+      string(STRIP "${line}" line)
+      _bst_roff(line "${line}")
+      string(APPEND body "${line}\n")
+    else()
+      string(STRIP "${line}" line)
+      _bst_roff(line "${line}")
+      if(mode STREQUAL "break")
+        string(APPEND body ".PP\n")
+      endif()
+      string(APPEND body "${line}\n")
+      set(mode text)
+    endif()
+  endforeach()
+  set(see_also "")
+  foreach(name IN LISTS names)
+    string(APPEND see_also ".BR ${name} (3)\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${outdir}/libbsttree.3 @ONLY CONTENT ".TH LIBBSTTREE 3 ${date} ${title}
+.SH NAME
+libbsttree \\- binary search trees of signed integers
+.SH SYNOPSIS
+.nf
+.B #include <bst/tree.h>
+.fi
+.PP
+Link with \\fI\\-lbsttree\\fP.
+.SH DESCRIPTION
+${body}.SH SEE ALSO
+${see_also}")
+  list(APPEND pages ${outdir}/libbsttree.3)
+
+  list(JOIN index_lines "\n" index_text)
+  file(CONFIGURE OUTPUT ${index} @ONLY CONTENT "${index_text}\n")
+  set(${pages_var} ${pages} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Checks every list of the library's operations against tree.h's contracts.
+
+    lists_check.py ROOT OPERATIONS
+
+OPERATIONS is the index that cmake/manpages.cmake writes from the contracts
+of ROOT/src/tree.h: "name section stack threads checked" per operation. It
+fails, naming the operation and the list, when
+- an operation whose stack is "one frame per level" is not in the table of
+  tests/unit/stack_depth.cpp, which measures it and runs it 150,000 levels
+  deep;
+- an operation that "reads only" is not in the table of
+  tests/unit/threads_test.cpp, which runs it in eight threads at once, or
+  one that changes the tree is;
+- an operation is not called from tests/unit/c_api_test.c (the whole
+  library used from C) or from fuzz/fuzz_tree.cpp (checked against a model),
+  by its name or its short name;
+- the operations docs/library.md names as having a checked precondition,
+  or those that call REQUIRE in src/, are not those whose contract says
+  "(checked)";
+- an operation has no row in README.md's table of operations, or in
+  docs/testing.md's table of the tests that cover each.
+"""
+import glob
+import os
+import re
+import sys
+
+SHORT = {"bst_incr": "incr", "bst_swap": "swap", "bst_reverse_tree": "reverse_tree",
+         "bst_test": "test", "bst_count_child": "count_child"}
+
+
+def read(root, path):
+    with open(os.path.join(root, path), encoding="utf-8") as f:
+        return f.read()
+
+
+def without_comments(code):
+    code = re.sub(r"/\*.*?\*/", " ", code, flags=re.S)
+    return re.sub(r"//[^\n]*", " ", code)
+
+
+def table_names(code):
+    """The names of a test's table of operations: {"bst_name", ...} entries."""
+    return set(re.findall(r'\{"(bst_[a-z_]+)",', code))
+
+
+def calls(code, name):
+    names = [name] + ([SHORT[name]] if name in SHORT else [])
+    return any(re.search(r"(?<![\w.>])" + n + r"\(", code) for n in names)
+
+
+def table_rows(markdown, heading):
+    """The first cells of the Markdown table that follows `heading`."""
+    rows, inside = [], False
+    for line in markdown.split("\n"):
+        if line.startswith("#"):
+            inside = line.strip("# ").startswith(heading)
+        elif inside and line.startswith("|") and not line.startswith("|---"):
+            rows.append(line.split("|")[1])
+    return rows
+
+
+def main():
+    root, index = sys.argv[1], sys.argv[2]
+    ops = []
+    with open(index, encoding="utf-8") as f:
+        for line in f:
+            name, section, stack, threads, checked = line.split()
+            ops.append((name, stack, threads, checked == "yes"))
+    failures = []
+
+    stack_table = table_names(read(root, "tests/unit/stack_depth.cpp"))
+    threads_table = table_names(read(root, "tests/unit/threads_test.cpp"))
+    c_api = without_comments(read(root, "tests/unit/c_api_test.c"))
+    fuzz = without_comments(read(root, "fuzz/fuzz_tree.cpp"))
+    library = read(root, "docs/library.md")
+    m = re.search(r"The operations with a checked\s+precondition:\s+([^.]*)\.", library)
+    documented = set(re.findall(r"`(bst_[a-z_]+)`", m.group(1))) if m else None
+    if documented is None:
+        failures.append("docs/library.md: no sentence \"The operations with a checked "
+                        "precondition: ...\"")
+    required = set()
+    for path in glob.glob(os.path.join(root, "src", "*.cpp")):
+        with open(path, encoding="utf-8") as f:
+            required |= set(re.findall(r'REQUIRE\("(bst_[a-z_]+)"', f.read()))
+    readme = {c for row in table_rows(read(root, "README.md"), "The library")
+              for c in re.findall(r"(bst_[a-z_]+)\(", row)}
+    testing = {c for row in table_rows(read(root, "docs/testing.md"), "Which tests cover")
+               for c in re.findall(r"`(bst_[a-z_]+)`", row)}
+
+    for name, stack, threads, checked in ops:
+        if stack == "per-level" and name not in stack_table:
+            failures.append(f"{name}: its stack is one frame per level, and "
+                            "tests/unit/stack_depth.cpp's table neither measures it nor runs it deep")
+        if threads == "reads" and name not in threads_table:
+            failures.append(f"{name}: it reads only, and tests/unit/threads_test.cpp's table "
+                            "does not run it in threads")
+        if threads == "changes" and name in threads_table:
+            failures.append(f"{name}: it changes the tree, and tests/unit/threads_test.cpp runs "
+                            "it in threads that share one")
+        if not calls(c_api, name):
+            failures.append(f"{name}: tests/unit/c_api_test.c, the library used from C, never calls it")
+        if not calls(fuzz, name):
+            failures.append(f"{name}: fuzz/fuzz_tree.cpp never calls it")
+        if documented is not None and checked != (name in documented):
+            failures.append(f"{name}: its contract says {'a' if checked else 'no'} precondition "
+                            f"is checked; docs/library.md's list of them says otherwise")
+        if checked != (name in required):
+            failures.append(f"{name}: its contract says {'a' if checked else 'no'} precondition "
+                            f"is checked; src/ {'never calls' if checked else 'calls'} "
+                            f"REQUIRE(\"{name}\", ...)")
+        if name not in readme:
+            failures.append(f"{name}: no row of README.md's table of operations")
+        if name not in testing:
+            failures.append(f"{name}: no row of docs/testing.md's table of the tests that cover "
+                            "each operation")
+    names = {op[0] for op in ops}
+    for name in sorted((stack_table | threads_table | required | (documented or set())) - names):
+        failures.append(f"{name}: listed in a test or the docs, and not an operation of tree.h")
+
+    for f in failures:
+        print(f, file=sys.stderr)
+    print(f"{len(ops)} operations checked against the lists of the tests and the docs, "
+          f"{len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
