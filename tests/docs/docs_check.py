@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that README.md and every Markdown file of docs/ say what is true.
+"""Checks that README.md, CONTRIBUTING.md, NEWS.md and every Markdown file
+of docs/ say what is true.
 
     docs_check.py ROOT PROGRAM_DIR EXAMPLES_DIR
 
@@ -145,7 +146,7 @@ def main():
     root = os.path.abspath(sys.argv[1])
     dirs = [os.path.abspath(d) for d in sys.argv[2:4]]
     docs = os.path.join(root, "docs")
-    files = [os.path.join(root, "README.md")] + sorted(
+    files = [os.path.join(root, f) for f in ("README.md", "CONTRIBUTING.md", "NEWS.md")] + sorted(
         os.path.join(docs, f) for f in os.listdir(docs) if f.endswith(".md"))
     failures = []
     checked = 0

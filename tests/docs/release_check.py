@@ -12,7 +12,8 @@ NEWS.md's first "## X.Y.Z (YYYY-MM-DD)" heading is the release. It must be
 - the date of CPACK_BST_RELEASE_EPOCH in cmake/packaging.cmake, which
   stamps the packages' files and their change logs;
 and the versions of cmake/libbsttree.symbols must each be a release that
-NEWS.md describes, no later than this one.
+NEWS.md describes, whose entry names every export it added after the first
+release of the library's SONAME.
 """
 import datetime
 import os
@@ -63,12 +64,19 @@ def main():
     agree("cmake/packaging.cmake", "CPACK_BST_RELEASE_EPOCH's date",
           stamped and stamped.strftime("%Y-%m-%d"), date)
 
-    described = {v for v, _ in releases}
+    # Each release's entry, and the exports each added to the SONAME's first.
+    entries = dict(zip((v for v, _ in releases), re.split(r"^## .*$", news, flags=re.M)[1:]))
     symbols = read(os.path.join(root, "cmake", "libbsttree.symbols"))
-    for name, release in re.findall(r"^ (\S+)@\S+ (\S+)$", symbols, re.M):
-        if release not in described:
+    listed = re.findall(r"^ (bst_[a-z_]+)@\S+ (\S+)$", symbols, re.M)
+    first = min((r for _, r in listed), key=lambda r: tuple(int(x) for x in r.split(".")),
+                default=None)
+    for name, release in listed:
+        if release not in entries:
             failures.append(f"cmake/libbsttree.symbols: {name} is listed at {release}, a release "
                             "NEWS.md does not describe")
+        elif release != first and f"`{name}`" not in entries[release]:
+            failures.append(f"NEWS.md: the entry of {release}, which added {name} "
+                            "(cmake/libbsttree.symbols), does not name it")
 
     for f in failures:
         print(f, file=sys.stderr)

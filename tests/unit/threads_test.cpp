@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -25,14 +26,22 @@ bool add_to_sum(const node_t *node, void *ctx) {
     return true;
 }
 
-void fold(std::uint64_t &sum, std::uint64_t answer) { sum = sum * 7 + answer; }
-
-void fold(std::uint64_t &sum, const node_t *node) {
-    fold(sum, node != nullptr ? static_cast<std::uint64_t>(node->val) + 1 : 0);
+// Folds an answer into the thread's sum: a number, a truth, or a node's value.
+template <typename T> void fold(std::uint64_t &sum, T answer) {
+    if constexpr (std::is_pointer_v<T>)
+        sum = sum * 7 + (answer != nullptr ? static_cast<std::uint64_t>(answer->val) + 1 : 0);
+    else
+        sum = sum * 7 + static_cast<std::uint64_t>(answer);
 }
 
 // The keys a thread asks about: present, absent, duplicated and negative.
 int key(int i, int seed) { return (i * 13 + seed) % (2 * kValues) - kValues / 2; }
+
+// A lookup of one key, asked about each key in turn.
+template <auto lookup> void each_key(node_t *tree, int seed, std::uint64_t &sum) {
+    for (int i = 0; i < kValues; i += 7)
+        fold(sum, lookup(tree, key(i, seed)));
+}
 
 struct reader {
     const char *name;
@@ -41,13 +50,8 @@ struct reader {
 
 const reader readers[] = {
     {"bst_create", [](node_t *, int, std::uint64_t &sum) { fold(sum, bst_create()); }},
-    {"bst_is_empty",
-     [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_is_empty(tree) ? 1U : 0U); }},
-    {"bst_search",
-     [](node_t *tree, int seed, std::uint64_t &sum) {
-         for (int i = 0; i < kValues; i += 7)
-             fold(sum, bst_search(tree, key(i, seed)));
-     }},
+    {"bst_is_empty", [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_is_empty(tree)); }},
+    {"bst_search", each_key<bst_search>},
     {"bst_search_all",
      [](node_t *tree, int seed, std::uint64_t &sum) {
          std::vector<int> keys;
@@ -58,51 +62,20 @@ const reader readers[] = {
          for (const node_t *node : found)
              fold(sum, node);
      }},
-    {"bst_is_present",
-     [](node_t *tree, int seed, std::uint64_t &sum) {
-         for (int i = 0; i < kValues; i += 7)
-             fold(sum, bst_is_present(tree, key(i, seed)) ? 1U : 0U);
-     }},
-    {"bst_ceil",
-     [](node_t *tree, int seed, std::uint64_t &sum) {
-         for (int i = 0; i < kValues; i += 7)
-             fold(sum, bst_ceil(tree, key(i, seed)));
-     }},
-    {"bst_floor",
-     [](node_t *tree, int seed, std::uint64_t &sum) {
-         for (int i = 0; i < kValues; i += 7)
-             fold(sum, bst_floor(tree, key(i, seed)));
-     }},
-    {"bst_higher",
-     [](node_t *tree, int seed, std::uint64_t &sum) {
-         for (int i = 0; i < kValues; i += 7)
-             fold(sum, bst_higher(tree, key(i, seed)));
-     }},
-    {"bst_lower",
-     [](node_t *tree, int seed, std::uint64_t &sum) {
-         for (int i = 0; i < kValues; i += 7)
-             fold(sum, bst_lower(tree, key(i, seed)));
-     }},
+    {"bst_is_present", each_key<bst_is_present>},
+    {"bst_ceil", each_key<bst_ceil>},
+    {"bst_floor", each_key<bst_floor>},
+    {"bst_higher", each_key<bst_higher>},
+    {"bst_lower", each_key<bst_lower>},
     {"bst_find_min_node",
      [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_find_min_node(tree)); }},
-    {"bst_find_min",
-     [](node_t *tree, int, std::uint64_t &sum) {
-         fold(sum, static_cast<std::uint64_t>(bst_find_min(tree)));
-     }},
+    {"bst_find_min", [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_find_min(tree)); }},
     {"bst_find_max_node",
      [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_find_max_node(tree)); }},
-    {"bst_find_max",
-     [](node_t *tree, int, std::uint64_t &sum) {
-         fold(sum, static_cast<std::uint64_t>(bst_find_max(tree)));
-     }},
-    {"bst_is_bst",
-     [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_is_bst(tree) ? 1U : 0U); }},
+    {"bst_find_max", [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_find_max(tree)); }},
+    {"bst_is_bst", [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_is_bst(tree)); }},
     {"bst_size", [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_size(tree)); }},
-    {"bst_count",
-     [](node_t *tree, int seed, std::uint64_t &sum) {
-         for (int i = 0; i < kValues; i += 7)
-             fold(sum, bst_count(tree, key(i, seed)));
-     }},
+    {"bst_count", each_key<bst_count>},
     {"bst_walk", [](node_t *tree, int, std::uint64_t &sum) { bst_walk(tree, add_to_sum, &sum); }},
     {"bst_walk_decr",
      [](node_t *tree, int, std::uint64_t &sum) { bst_walk_decr(tree, add_to_sum, &sum); }},
@@ -112,9 +85,7 @@ const reader readers[] = {
              bst_walk_range(tree, lo + seed, lo + seed + 100, add_to_sum, &sum);
      }},
     {"bst_count_child",
-     [](node_t *tree, int, std::uint64_t &sum) {
-         fold(sum, static_cast<std::uint64_t>(bst_count_child(tree)));
-     }},
+     [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_count_child(tree)); }},
     // The printing ones write to standard output, which the test sends to
     // /dev/null while the threads run.
     {"bst_incr", [](node_t *tree, int, std::uint64_t &) { bst_incr(tree); }},
