@@ -7,7 +7,8 @@
 #   the node of its release (BST_X.Y for X.Y.Z) and a release no newer than
 #   VERSION, this build's;
 # - under the last release's SONAME, every symbol that release exported is
-#   still listed, at the same node and version;
+#   still listed, at the same node and version, and every other one at a
+#   later release;
 # and, given the shared library:
 # - its SONAME is the one SYMBOLS names, and it exports every symbol of the
 #   last release's dynamic symbol list, under the same node;
@@ -70,6 +71,12 @@ else
             fail "${entry%@*}: exported by $last under $soname, and no longer listed"
         fi
     done <"$tmp/released"
+    # What the release did not export comes with a later one.
+    while read -r entry release; do
+        grep -q "^ $entry " "$tmp/released" && continue
+        newer "$release" "$last" ||
+            fail "${entry%@*}: not exported by $last, yet listed at $release; it comes with a later release"
+    done <"$tmp/listed"
 fi
 echo "abi: $(wc -l <"$tmp/listed") entries of $(basename "$symbols") checked against $last"
 

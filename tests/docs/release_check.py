@@ -80,7 +80,7 @@ def main():
 
     for f in failures:
         print(f, file=sys.stderr)
-    print(f"release {version} of {date}: {len(failures)} places disagree")
+    print(f"release {version} of {date}: {len(failures)} disagreements")
     return 1 if failures else 0
 
 
