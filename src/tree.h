@@ -61,7 +61,9 @@
  * Checked preconditions. What a contract calls checked is checked in every
  * build: a call that breaks it writes one line on standard error, naming
  * the operation and the condition, and aborts the program. Nothing else is
- * ever written on standard error.
+ * written on standard error, but for a fault of the library itself: where
+ * an invariant of its own would otherwise let it write out of bounds, it
+ * checks it too, and writes "internal error" in the same way.
  *
  * Names. This header is C99 and C++98 or later; every function has C
  * linkage. A C program shares one namespace with the library, which defines

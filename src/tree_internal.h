@@ -21,6 +21,14 @@
 }
 #define REQUIRE(operation, cond) ((cond) ? (void)0 : precondition_failed(operation, #cond))
 
+/* The same for an invariant of the library's own, where breaking it would
+ * write out of bounds: a fault of the library, which no call can cause. */
+[[noreturn]] static inline void invariant_failed(const char *operation, const char *condition) {
+    std::fprintf(stderr, "%s: internal error: %s\n", operation, condition);
+    std::abort();
+}
+#define INVARIANT(operation, cond) ((cond) ? (void)0 : invariant_failed(operation, #cond))
+
 /* A new node holding `val`, both links null; null when memory is exhausted.
  * Every node of every tree comes from here. */
 static inline node_t *create_node(int val) {

@@ -7,6 +7,8 @@
 #ifndef BST_TREE_SORT_H
 #define BST_TREE_SORT_H
 
+#include "tree_internal.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +39,7 @@ static const size_t stack_sort_limit = 4096;
  * buffer. A pass over a byte that all the values share is left out. */
 static void sort_through_stack(int *a, size_t n, int shift) {
     int buffer[stack_sort_limit];
+    INVARIANT("bst_insert_all", n <= sizeof buffer / sizeof *buffer);
     int *from = a;
     int *to = buffer;
     /* Invariant: `from` holds the values sorted on their bytes below `at`. */

@@ -293,6 +293,10 @@ INSTANTIATE_TEST_SUITE_P(Batches, InsertAllSorts,
                                          sort_case{"any", 4096, INT_MIN, INT_MAX, false},
                                          sort_case{"any", 4097, INT_MIN, INT_MAX, false},
                                          sort_case{"any", 300000, INT_MIN, INT_MAX, false},
+                                         // one bucket of the first byte, at the stack
+                                         // buffer's size and one past it
+                                         sort_case{"one_top_byte", 4096, 0, 16777215, false},
+                                         sort_case{"one_top_byte", 4097, 0, 16777215, false},
                                          sort_case{"small", 20000, -3, 3, false},
                                          sort_case{"equal", 9000, 5, 5, false},
                                          sort_case{"low_bytes", 20000, 0, 65535, false},

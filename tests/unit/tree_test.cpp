@@ -15,6 +15,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <utility>
 #include <vector>
 
@@ -301,6 +302,9 @@ INSTANTIATE_TEST_SUITE_P(
         bound_case{equal_extremes, 0, INT_MAX, INT_MIN, INT_MAX, INT_MIN},
         bound_case{"(. -2147483648 -2147483648)", INT_MIN, INT_MIN, INT_MIN, {}, {}},
         bound_case{"(. 2147483647 2147483647)", INT_MAX, INT_MAX, INT_MAX, {}, {}},
+        // The widest gaps there are, from one end of int to the other:
+        bound_case{"2147483647", INT_MIN, INT_MAX, {}, INT_MAX, {}},
+        bound_case{"-2147483648", INT_MAX, {}, INT_MIN, {}, INT_MIN},
         bound_case{"((9 9 .) 9 .)", 5, 9, {}, 9, {}}, bound_case{"((9 9 .) 9 .)", 10, {}, 9, {}, 9},
         bound_case{"((9 9 .) 9 .)", 9, 9, 9, {}, {}}, bound_case{"((5 5 .) 7 .)", 4, 5, {}, 5, {}},
         bound_case{equal_left, 4, 5, {}, 5, {}}, bound_case{equal_left, 5, 5, 5, 7, {}},
@@ -853,5 +857,41 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    " 1 \n\n" + h7 + " 2 \n\n" + h7 + h7 + " 3 \n\n" + h7 + h7 + h7 + " 4 \n\n"},
         print_case{{5, 3}, -1, " 3 \n\n 5 \n\n"}));
+
+// At depth INT_MAX the children are drawn at INT_MAX too, not one group
+// deeper: the first line, the left child's, starts with INT_MAX groups. The
+// whole drawing would be 45 GB, so a child process draws it into a pipe and
+// is stopped once its first bytes are read.
+TEST(Print, DrawsChildrenOfDepthIntMaxAtIntMax) {
+    owned_tree t({5, 3, 8});
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        alarm(10);
+        bst_print(t.root, INT_MAX);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(fds[1]);
+    const std::size_t groups = 10000;
+    std::string first;
+    char buf[4096];
+    ssize_t n = 0;
+    while (first.size() < groups * h7.size() && (n = read(fds[0], buf, sizeof buf)) > 0)
+        first.append(buf, static_cast<std::size_t>(n));
+    kill(child, SIGKILL);
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    ASSERT_GE(first.size(), groups * h7.size());
+    first.resize(groups * h7.size());
+    EXPECT_EQ(first.find_first_not_of('-'), std::string::npos)
+        << "the drawing starts \"" << first.substr(0, 20) << "...\"";
+}
 
 } // namespace
