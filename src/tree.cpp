@@ -9,12 +9,19 @@ bool bst_is_empty(const node_t *tree) { return tree == nullptr; }
 
 /* Hangs a new node holding `val` on the empty link where the descent for it
  * ends, and returns it; null when memory is exhausted, and then the link
- * stays empty. An insertion always walks to the bottom, one dependent load
- * per level, and on random keys the branch on the comparison is a coin
- * toss; asking for both children as soon as a node arrives means the next
- * node is on its way whichever side the descent takes. */
+ * stays empty.
+ *
+ * Speed: an insertion walks to the bottom, one dependent load per level,
+ * and on random keys the branch on the comparison is a coin toss; asking
+ * for both children as soon as a node arrives means the next node is on
+ * its way whichever side the descent takes (guarded by the tree's insert
+ * instructions in docs/performance.md's counts, which docs.counts
+ * compares). */
 static node_t *insert_node(node_t **root, int val) {
     node_t **link = root;
+    /* Invariant: *link is where a node holding `val` belongs, among the
+     * nodes below it: right of each node above it holding less, left of
+     * each holding as much or more. */
     while (*link != nullptr) {
         node_t *node = *link;
         prefetch(node->left);

@@ -14,9 +14,12 @@ static size_t size(const node_t *tree) {
 
 size_t bst_size(const node_t *tree) { return size(tree); }
 
-/* Only below a node holding `val` can the value stand on both sides. */
+/* Only below a node holding `val` can the value stand on both sides, so
+ * the walk forks there alone. */
 static size_t count(const node_t *tree, int val) {
     size_t n = 0;
+    /* Invariant: n nodes holding `val` were counted, and every other one is
+     * in the subtree at `tree`. */
     while (tree != nullptr) {
         prefetch(tree->left);
         prefetch(tree->right);
@@ -70,6 +73,9 @@ struct range_walk {
 /* Left of a node below `lo` every value is below it too, and right of one
  * above `hi` every value is above it, so those sides are never entered. */
 static bool walk_range(const node_t *tree, const range_walk *w) {
+    /* Invariant: the nodes in the range that this call has still to visit
+     * are those of the subtree at `tree`, and they come, in order, after
+     * every node it has visited. */
     while (tree != nullptr) {
         if (tree->val < w->lo) {
             tree = tree->right;
