@@ -19,7 +19,12 @@ ROOT is the repository's folder, which holds README.md and docs/.
   goes unbuilt.
 - Every relative link, [text](path) or [text](path#anchor), names a file or
   folder that exists, relative to the file that links to it.
+- The options table of docs/installing.md names, for each option it gives
+  as `BST_...`, `BUILD_SHARED_LIBS` or `BUILD_TESTING`, exactly the presets
+  of CMakePresets.json that set it away from its default: a default cell
+  "`OFF` (`ON` in the presets `a` and `b`)" must match them.
 """
+import json
 import os
 import re
 import select
@@ -120,6 +125,46 @@ def check_links(text, folder, name):
     return failures
 
 
+def preset_values(root):
+    """{preset: {variable: value}} of CMakePresets.json, inheritance resolved."""
+    with open(os.path.join(root, "CMakePresets.json"), encoding="utf-8") as f:
+        presets = {p["name"]: p for p in json.load(f)["configurePresets"]}
+
+    def resolve(name):
+        p = presets[name]
+        parents = p.get("inherits", [])
+        values = {}
+        for parent in [parents] if isinstance(parents, str) else reversed(parents):
+            values.update(resolve(parent))
+        values.update({k: str(v) for k, v in p.get("cacheVariables", {}).items()})
+        return values
+    return {name: resolve(name) for name in presets}
+
+
+def check_presets(root):
+    failures = []
+    values = preset_values(root)
+    with open(os.path.join(root, "docs", "installing.md"), encoding="utf-8") as f:
+        text = f.read()
+    table = text[text.index("## Options"):]
+    for m in re.finditer(r"^\| `((?:BST_|BUILD_SHARED_LIBS|BUILD_TESTING)\w*)` \| ([^|]*) \|", table, re.M):
+        name, cell = m.group(1), m.group(2).strip()
+        d = re.match(r"`([^`]+)`(?: \(`([^`]+)` in the presets? (.*)\))?", cell)
+        if not d:
+            continue
+        if d.group(1) in ("BUILD_TESTING",):
+            continue  # a default that follows another option
+        default, other = d.group(1).upper(), (d.group(2) or "").upper()
+        named = set(re.findall(r"`([^`]+)`", d.group(3) or ""))
+        setting = {p for p, v in values.items()
+                   if name in v and v[name].upper() != default}
+        if setting != named or any(values[p][name].upper() != other for p in setting):
+            failures.append(f"docs/installing.md: the options table says {name} is {cell}; the "
+                            f"presets that set it otherwise are "
+                            f"{', '.join(sorted(f'{p} ({values[p][name]})' for p in setting)) or 'none'}")
+    return failures
+
+
 def check_file(path, root, dirs):
     """(blocks checked, failures) of one Markdown file."""
     name = os.path.relpath(path, root)
@@ -154,6 +199,7 @@ def main():
         n, f = check_file(path, root, dirs)
         checked += n
         failures += f
+    failures += check_presets(root)
     for f in failures:
         print(f, file=sys.stderr)
     print(f"{len(files)} files, {checked} blocks checked, {len(failures)} failures")
