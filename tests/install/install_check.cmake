@@ -167,10 +167,11 @@ foreach(request "1.0:FALSE" "${since}:TRUE" "${header_version}:TRUE" "${major}.9
   list(GET request 0 asked)
   list(GET request 1 want)
   file(WRITE ${WORK_DIR}/version/CMakeLists.txt
-       "cmake_minimum_required(VERSION 3.25)\nproject(version LANGUAGES NONE)\n"
+       "cmake_minimum_required(VERSION 3.25)\nproject(version LANGUAGES C)\n"
        "find_package(bst ${asked} QUIET)\nif(NOT bst_FOUND)\n  message(FATAL_ERROR refused)\nendif()\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK_DIR}/version -B ${WORK_DIR}/version/build
-                  -D CMAKE_PREFIX_PATH=${prefix} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+                  -D CMAKE_C_COMPILER=${CMAKE_C_COMPILER} -D CMAKE_PREFIX_PATH=${prefix}
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
   file(REMOVE_RECURSE ${WORK_DIR}/version)
   if(rc EQUAL 0)
     set(got TRUE)
