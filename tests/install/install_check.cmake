@@ -169,8 +169,9 @@ foreach(request "1.0:FALSE" "${since}:TRUE" "${header_version}:TRUE" "${major}.9
   file(WRITE ${WORK_DIR}/version/CMakeLists.txt
        "cmake_minimum_required(VERSION 3.25)\nproject(version LANGUAGES NONE)\n"
        "find_package(bst ${asked} QUIET)\nif(NOT bst_FOUND)\n  message(FATAL_ERROR refused)\nendif()\n")
+  # No language, so no multiarch folder to search: the package is named.
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK_DIR}/version -B ${WORK_DIR}/version/build
-                  -D CMAKE_PREFIX_PATH=${prefix} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+                  -D bst_DIR=${libdir}/cmake/bst RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
   file(REMOVE_RECURSE ${WORK_DIR}/version)
   if(rc EQUAL 0)
     set(got TRUE)
