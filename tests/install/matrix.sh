@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the project every way a user configures or consumes it, and checks
-# each, stopping at the first failure. Everything goes under build/matrix/.
+# each, stopping at the first failure with the last lines of what failed.
+# Everything goes under build/matrix/.
 #   1. default: no option at all; a Release build that passes the whole suite
 #   2. BUILD_TESTING=OFF: needs nothing but CMake and the compilers
 #   3. the Debian packages: none from a static build; the preset package
@@ -13,11 +14,11 @@
 #   7. add_subdirectory() under a C parent with targets `tree` and `bst`
 #   8. BST_FUZZ=ON alone, with clang
 #   9. Ninja Multi-Config, passing the whole suite
-set -euo pipefail
+set -Eeuo pipefail
 cd "$(dirname "$0")/../.."
 out="$PWD/build/matrix"
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out/logs"
 jobs=$(nproc)
 
 section() { printf '\n=== matrix: %s\n' "$*"; }
@@ -25,8 +26,22 @@ fail() {
   echo "matrix: $*" >&2
   exit 1
 }
-configure() { cmake -S . -G Ninja --log-level=WARNING "$@" >/dev/null; }
-quiet_build() { cmake --build "$@" >/dev/null; }
+# Whatever fails unannounced is named with its line.
+trap 'echo "matrix: line $LINENO: exit status $? from: $BASH_COMMAND" >&2' ERR
+# quiet COMMAND...: runs it with its output in a log of its own; when it
+# fails, the log's last lines and the command are shown.
+logged=0
+quiet() {
+  logged=$((logged + 1))
+  local log="$out/logs/$logged.log"
+  "$@" >"$log" 2>&1 || {
+    local status=$?
+    tail -n 40 "$log" >&2
+    fail "exit status $status from: $* (the whole output: $log)"
+  }
+}
+configure() { quiet cmake -S . -G Ninja --log-level=WARNING "$@"; }
+quiet_build() { quiet cmake --build "$@"; }
 install_check() { # BUILD_DIR NAME [SYSROOT] [PREFIX]
   cmake -D BUILD_DIR="$1" -D WORK_DIR="$out/check-$2" -D CONFIG=Release \
     ${3:+-D SYSROOT="$3" -D PREFIX="$3/usr"} ${4:+-D PREFIX="$4"} -P tests/install/install_check.cmake >"$out/check-$2.log" 2>&1 ||
@@ -71,9 +86,9 @@ echo "$refusal" | grep -q "configure with the preset package" || fail "cpack -G 
 echo "a static build writes no Debian package: $(echo "$refusal" | grep preset | xargs)"
 # The preset package, twice, in two folders: the same packages to the byte.
 for build in package package-again; do
-  cmake --preset package -B "$out/$build" --log-level=WARNING >/dev/null
+  quiet cmake --preset package -B "$out/$build" --log-level=WARNING
   quiet_build "$out/$build"
-  (cd "$out/$build" && cpack -G DEB >/dev/null 2>&1) || fail "$build: cpack -G DEB failed"
+  quiet env -C "$out/$build" cpack -G DEB
 done
 build="$out/package"
 root="$out/deb"
@@ -129,7 +144,7 @@ install_check "$build" deb "$root"
 
 # The archive holds what a plain install does: the packages' files, with the
 # license in place of the Debian documents.
-(cd "$build" && cpack -G TGZ >/dev/null)
+quiet env -C "$build" cpack -G TGZ
 mkdir -p "$out/tgz"
 tar -xzf "$build"/bst-*.tar.gz -C "$out/tgz"
 in_deb=$(cd "$root/usr" && find . ! -type d ! -path './share/doc/*' ! -path './share/lintian/*' | sort)
@@ -160,13 +175,13 @@ install_check "$out/static" static
 
 section "static and shared in one prefix"
 both="$out/both"
-cmake --install "$out/static" --prefix "$both" >/dev/null
-cmake --install "$out/shared" --prefix "$both" >/dev/null
+quiet cmake --install "$out/static" --prefix "$both"
+quiet cmake --install "$out/shared" --prefix "$both"
 for choice in "shared" "static -D BST_SHARED_LIBS=OFF" "shared -D BST_SHARED_LIBS=ON" \
               "shared -D BUILD_SHARED_LIBS=OFF"; do
   read -r want options <<<"$choice"
   rm -rf "$both-consumer"
-  cmake -S tests/install/c_consumer -B "$both-consumer" -G Ninja -D CMAKE_PREFIX_PATH="$both" $options >/dev/null
+  quiet cmake -S tests/install/c_consumer -B "$both-consumer" -G Ninja -D CMAKE_PREFIX_PATH="$both" $options
   quiet_build "$both-consumer"
   got=static
   readelf -d "$both-consumer/own_names" | grep -q 'NEEDED.*libbsttree\.so' && got=shared
@@ -178,30 +193,30 @@ echo "find_package(bst) takes the shared library by default, the static one with
 
 section "add_subdirectory under a C project"
 parent="$out/parent"
-cmake -S tests/install/subproject -B "$parent" -G Ninja -D BST_SOURCE_DIR="$PWD" >/dev/null
+quiet cmake -S tests/install/subproject -B "$parent" -G Ninja -D BST_SOURCE_DIR="$PWD"
 cmake --build "$parent"
 "$parent/app"
 built=$(cd "$parent" && find . -type f \( -name '*.a' -o -name '*.so*' -o -perm -u+x \) \
   ! -path '*/CMakeFiles/*' | sort | tr '\n' ' ')
 [ "$built" = "./app ./bst/libbsttree.a ./libtree.a " ] || fail "the parent built more: $built"
 [ "$(ctest --test-dir "$parent" -N | tail -n 1)" = "Total Tests: 0" ] || fail "the parent has our tests"
-cmake --install "$parent" --prefix "$parent/prefix" >/dev/null
+quiet cmake --install "$parent" --prefix "$parent/prefix"
 installed=$(cd "$parent/prefix" && find . -type f | sort | tr '\n' ' ')
 [ "$installed" = "./bin/app " ] || fail "the parent installed more: $installed"
 echo "only the library is built, nothing of ours installed"
-cmake "$parent" -D BST_BUILD_PROGRAM=ON -D BST_INSTALL=ON >/dev/null
-cmake --build "$parent" >/dev/null
-cmake --install "$parent" --prefix "$parent/asked" >/dev/null
+quiet cmake "$parent" -D BST_BUILD_PROGRAM=ON -D BST_INSTALL=ON
+quiet cmake --build "$parent"
+quiet cmake --install "$parent" --prefix "$parent/asked"
 for file in bin/bst include/bst/tree.h lib/pkgconfig/bst.pc; do
   [ -f "$parent/asked/$file" ] || fail "BST_BUILD_PROGRAM and BST_INSTALL did not install $file"
 done
-cmake --build "$parent" --target bst >/dev/null || fail "the parent's own bst target is gone"
+cmake --build "$parent" --target bst >"$out/logs/parent-bst.log" 2>&1 || fail "the parent's own bst target is gone"
 echo "BST_BUILD_PROGRAM=ON and BST_INSTALL=ON build and install bst beside the parent's own bst target"
 # A parent that builds shared libraries: its installed program runs, the
 # library being built into it.
-cmake -S tests/install/subproject -B "$parent-shared" -G Ninja -D BST_SOURCE_DIR="$PWD" -D BUILD_SHARED_LIBS=ON >/dev/null
+quiet cmake -S tests/install/subproject -B "$parent-shared" -G Ninja -D BST_SOURCE_DIR="$PWD" -D BUILD_SHARED_LIBS=ON
 quiet_build "$parent-shared"
-cmake --install "$parent-shared" --prefix "$parent-shared/prefix" >/dev/null
+quiet cmake --install "$parent-shared" --prefix "$parent-shared/prefix"
 (cd / && env -i "$parent-shared/prefix/bin/app") || fail "the installed program of a BUILD_SHARED_LIBS parent does not run"
 echo "under a parent with BUILD_SHARED_LIBS=ON, the installed program runs from its prefix"
 
@@ -210,14 +225,13 @@ configure -B "$out/fuzz" -D CMAKE_CXX_COMPILER=clang++ -D BST_FUZZ=ON
 quiet_build "$out/fuzz"
 for target in input tree program; do
   mkdir -p "$out/fuzz/corpus-$target" # new inputs go here, not into the seeds
-  "$out/fuzz/fuzz/fuzz_$target" -runs=2000 "$out/fuzz/corpus-$target" fuzz/corpus/$target \
-    >/dev/null 2>&1 || fail "fuzz_$target failed"
+  quiet "$out/fuzz/fuzz/fuzz_$target" -runs=2000 "$out/fuzz/corpus-$target" fuzz/corpus/$target
 done
 "$out/fuzz/bst" <examples/balanced.txt >/dev/null
 echo "everything builds; the fuzz targets and bst run"
 
 section "Ninja Multi-Config"
-cmake -S . -B "$out/multi" -G "Ninja Multi-Config" >/dev/null
+quiet cmake -S . -B "$out/multi" -G "Ninja Multi-Config"
 cmake --build "$out/multi" --config Release
 ctest --test-dir "$out/multi" -C Release -j "$jobs" --output-on-failure --no-tests=error
 
