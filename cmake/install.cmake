@@ -1,9 +1,11 @@
 # What `cmake --install` puts under the prefix, in the components that the
 # Debian packages follow:
-#   Runtime      the bst program and its manual page
+#   Runtime      the bst program (BST_PROGRAM_NAME) and its manual page
 #   Library      libbsttree.so.2, in a shared build
 #   Development  the header, the static library, the libbsttree.so link of a
-#                shared build, the CMake package (bst::tree) and bst.pc
+#                shared build, the CMake package (bst::tree), bst.pc, and
+#                docs/library.md and the example programs under the
+#                documentation folder
 # and, with each of them, the license under the documentation folder. The
 # Debian packages carry it in their copyright files instead, with the other
 # files that only packages have (see packaging.cmake).
@@ -69,6 +71,14 @@ foreach(component Runtime Library Development)
   file(INSTALL DESTINATION \"${docdir}\" TYPE FILE FILES \"${PROJECT_SOURCE_DIR}/LICENSE\")
 endif()" COMPONENT ${component})
 endforeach()
+# With the development files, the guide to the library and the example
+# programs, which the Debian package puts in its own folder instead.
+set(BST_GUIDE ${PROJECT_SOURCE_DIR}/docs/library.md)
+set(BST_EXAMPLES "\"${PROJECT_SOURCE_DIR}/examples/nearest.c\" \"${PROJECT_SOURCE_DIR}/examples/range.cpp\"")
+install(CODE "if(NOT DEFINED ENV{BST_DEBIAN_PACKAGE})
+  file(INSTALL DESTINATION \"${docdir}\" TYPE FILE FILES \"${BST_GUIDE}\")
+  file(INSTALL DESTINATION \"${docdir}/examples\" TYPE FILE FILES ${BST_EXAMPLES})
+endif()" COMPONENT Development)
 
 # The manual page goes in gzipped, as manual pages are, where gzip is found.
 find_program(BST_GZIP gzip)

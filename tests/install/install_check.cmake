@@ -15,7 +15,8 @@
 # library by default and the static one when asked. The header's version
 # must be the CMake package's and pkg-config's. A plain install, whole or
 # one component at a time, must hold the license and none of the files
-# that only the Debian packages carry.
+# that only the Debian packages carry; the Development component holds
+# docs/library.md and the examples.
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D CONFIG=Release -P install_check.cmake
 # With -D PREFIX=DIR, the files already under DIR (an unpacked package, say)
 # are checked instead, and nothing is installed; with -D SYSROOT=ROOT too,
@@ -62,6 +63,11 @@ if(NOT DEFINED PREFIX)
     step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/${component} --config ${CONFIG}
          --component ${component})
     plain_files(${WORK_DIR}/${component} "the install of ${component}")
+  endforeach()
+  foreach(file share/doc/bst/library.md share/doc/bst/examples/nearest.c share/doc/bst/examples/range.cpp)
+    if(NOT EXISTS ${WORK_DIR}/Development/${file})
+      message(FATAL_ERROR "the install of Development has no ${file}")
+    endif()
   endforeach()
 endif()
 

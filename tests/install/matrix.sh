@@ -150,9 +150,10 @@ tar -xzf "$build"/bst-*.tar.gz -C "$out/tgz"
 in_deb=$(cd "$root/usr" && find . ! -type d ! -path './share/doc/*' ! -path './share/lintian/*' | sort)
 in_tgz=$(cd "$out"/tgz/bst-* && find . ! -type d ! -path './share/doc/*' | sort)
 [ "$in_deb" = "$in_tgz" ] || fail "the packages and the archive hold different files"
-[ "$(cd "$out"/tgz/bst-* && find share/doc -type f)" = share/doc/bst/LICENSE ] ||
-  fail "the archive has no license, or more"
-echo "the archive holds the packages' files and the license"
+[ "$(cd "$out"/tgz/bst-* && find share/doc -type f | sort | xargs)" = "share/doc/bst/LICENSE \
+share/doc/bst/examples/nearest.c share/doc/bst/examples/range.cpp share/doc/bst/library.md" ] ||
+  fail "the archive's documents are not the license, the guide and the examples"
+echo "the archive holds the packages' files, the license, the guide and the examples"
 
 section "shared library"
 configure -B "$out/shared" -D BUILD_SHARED_LIBS=ON -D BUILD_TESTING=OFF
