@@ -137,8 +137,8 @@ for package in $packages; do
     [ -f "$deb" ] || { [ $kind = ddeb ] && [ $package = libbsttree-dev ] && continue; fail "cpack wrote no $deb"; }
     debs+=("$deb")
     name=$(basename "$deb")
-    cmp "$deb" "$out/package/$name" || fail "$name: the two builds gave different packages"
     modes "$deb" || fail "$name: the modes above, from a build under umask 077"
+    cmp "$deb" "$out/package/$name" || fail "$name: the two builds gave different packages"
     echo "--- $name, the same in both builds (sha256 $(sha256sum <"$deb" | cut -c1-64)); its control fields:"
     dpkg-deb -f "$deb" | sed 's/^/    /'
     case $package-$kind in
@@ -337,7 +337,11 @@ else
 fi
 
 section "shared library"
-configure -B "$out/shared" -D BUILD_SHARED_LIBS=ON -D BUILD_TESTING=OFF
+# Configured for /usr, whose library folder the loader searches anyway, and
+# installed elsewhere: bst must still find its library, and bst.pc name the
+# folders the files went to.
+configure -B "$out/shared" -D BUILD_SHARED_LIBS=ON -D BUILD_TESTING=OFF -D CMAKE_INSTALL_PREFIX=/usr \
+  -D CMAKE_INSTALL_LIBDIR=lib
 quiet_build "$out/shared"
 readelf -d "$out/shared/libbsttree.so" | grep -q "Library soname: \[libbsttree.so.$major\]" ||
   fail "the shared library's SONAME is not libbsttree.so.$major"
