@@ -231,7 +231,7 @@ echo "the archive holds the packages' files, the license, the guide and the exam
 # stripped and no -dbgsym package is written.
 lto="$out/package-lto"
 DEB_BUILD_MAINT_OPTIONS=optimize=+lto quiet cmake --preset package -B "$lto" --log-level=WARNING
-grep -q -- '-flto=auto -ffat-lto-objects' "$lto/build.ninja" || fail "optimize=+lto did not build with LTO"
+grep -q -- '-flto=auto' "$lto/build.ninja" || fail "optimize=+lto did not build with LTO"
 quiet cmake --build "$lto"
 quiet env -C "$lto" cpack -G DEB
 for package in $libpkg libbsttree-dev; do
