@@ -290,7 +290,7 @@ awk '/<!-- debian-folder -->/ {found=1; next} found && /^```/ {if (open) exit; o
 quiet env -C "$dh" sh -eu "$out/dh/debian-folder.sh"
 log="$out/dh/build.log"
 DEB_BUILD_OPTIONS="parallel=$jobs" CTEST_PARALLEL_LEVEL=$jobs \
-  env -C "$dh" dpkg-buildpackage -b --no-sign >"$log" 2>&1 || { tail -n 40 "$log"; fail "dpkg-buildpackage failed"; }
+  env -C "$dh" dpkg-buildpackage -b --no-sign >"$log" 2>&1 || { tail -n 40 "$log"; fail "dpkg-buildpackage failed (the whole output: $log)"; }
 summary=$(grep -E '^[0-9]+% tests passed, 0 tests failed out of [0-9]+$' "$log") ||
   fail "the dh build ran no test suite, or not all of it passed"
 grep -q '^   dh_missing' "$log" || fail "dh_missing did not run"
