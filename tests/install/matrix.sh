@@ -200,7 +200,8 @@ echo "$program and libbsttree.so.$version stripped, their debug information in t
 # The manual page names the program as the package installs it: "bst" is
 # left only in the name of the release and in the lines the program writes.
 page=$(gzip -dc "$root/usr/share/man/man1/$program.1.gz")
-left=$(echo "$page" | grep -nw bst | grep -v -e '^1:\.TH ' -e '^[0-9]*:bst: ' || true)
+left=""
+[ "$program" = bst ] || left=$(echo "$page" | grep -nw bst | grep -v -e '^1:\.TH ' -e '^[0-9]*:bst: ' || true)
 [ -z "$left" ] || fail "the manual page of $program names bst as the command:"$'\n'"$left"
 [ "$(echo "$page" | sed -n '/^\.SH NAME/{n;p;}' | cut -d' ' -f1)" = "$program" ] ||
   fail "the manual page of $program has another name"
