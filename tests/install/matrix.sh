@@ -28,7 +28,7 @@ rm -rf "$out"
 mkdir -p "$out/logs"
 jobs=$(nproc)
 
-section() { printf '\n=== matrix: %s\n' "$*"; }
+section() { printf '\n=== matrix: %s (%d s in)\n' "$*" "$SECONDS"; }
 fail() {
   echo "matrix: $*" >&2
   exit 1
@@ -422,4 +422,4 @@ quiet cmake -S . -B "$out/multi" -G "Ninja Multi-Config"
 cmake --build "$out/multi" --config Release
 ctest --test-dir "$out/multi" -C Release -j "$jobs" --output-on-failure --no-tests=error
 
-printf '\nmatrix: every configuration passed\n'
+printf '\nmatrix: every configuration passed, in %d s\n' "$SECONDS"
