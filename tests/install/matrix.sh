@@ -93,7 +93,7 @@ refused() {
   local said
   said=$(cd "$1" && cpack -G DEB 2>&1) && fail "$2 wrote Debian packages"
   echo "$said" | grep -q "$3" || fail "cpack -G DEB of $2 did not say \"$3\": $said"
-  [ -z "$(find "$1" -maxdepth 1 -name '*.deb' -o -maxdepth 1 -name '*.ddeb')" ] || fail "$2 wrote a package"
+  [ -z "$(find "$1" -maxdepth 1 \( -name '*.deb' -o -name '*.ddeb' \))" ] || fail "$2 wrote a package"
   echo "$2 writes no Debian package: $(sed -n '/cpack -G DEB/,/^$/p' <<<"$said" | tr -s ' \n' ' ')"
 }
 # has_section FILE REGEX: the object or archive FILE has a section whose
