@@ -1,10 +1,11 @@
 # What `cmake --install` puts under the prefix, in the components that the
 # Debian packages follow:
-#   Runtime      the bst program and its manual page
+#   Runtime      the bst program (BST_PROGRAM_NAME) and its manual page
 #   Library      libbsttree.so.2, in a shared build
 #   Development  the header, the static library, the libbsttree.so link of a
-#                shared build, the CMake package (bst::tree), bst.pc and the
-#                library's manual pages (section 3)
+#                shared build, the CMake package (bst::tree), bst.pc, the
+#                library's manual pages (section 3), and docs/library.md and
+#                the example programs under the documentation folder
 # and, with each of them, the license under the documentation folder. The
 # Debian packages carry it in their copyright files instead, with the other
 # files that only packages have (see packaging.cmake).
@@ -31,33 +32,53 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/bstConfigVersion.cmake.in bstConfigVers
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/bstConfig.cmake ${PROJECT_BINARY_DIR}/bstConfigVersion.cmake
   DESTINATION ${bst_cmakedir} COMPONENT Development)
 
-# Under /usr, bst.pc names the system's folders as they are, which pkg-config
-# then leaves out of the flags it prints. Under any other prefix it names
-# them relative to its own place, so that it stays right wherever the files
-# are installed or unpacked.
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-  set(BST_PC_PREFIX /usr)
-else()
-  file(RELATIVE_PATH up ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
-  set(BST_PC_PREFIX "\${pcfiledir}/${up}")
+# bst.pc is picked at install time, for the prefix the files go to, which
+# `cmake --install --prefix` may change. Under /usr it names the system's
+# folders as they are, which pkg-config then leaves out of the flags it
+# prints. Under any other prefix it names them relative to its own place,
+# so that it stays right wherever the files are installed or moved.
+file(RELATIVE_PATH BST_PC_LIBDIR /${CMAKE_INSTALL_PREFIX} /${CMAKE_INSTALL_FULL_LIBDIR})
+file(RELATIVE_PATH BST_PC_INCLUDEDIR /${CMAKE_INSTALL_PREFIX} /${CMAKE_INSTALL_FULL_INCLUDEDIR})
+file(RELATIVE_PATH up /${BST_PC_LIBDIR}/pkgconfig /)
+foreach(kind system relocatable)
+  if(kind STREQUAL "system")
+    set(BST_PC_PREFIX /usr)
+  else()
+    set(BST_PC_PREFIX "\${pcfiledir}/${up}")
+  endif()
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/bst.pc.in pkgconfig/${kind}/bst.pc @ONLY)
+endforeach()
+# A folder as install(CODE) names it: under the prefix of the install.
+function(bst_install_path var dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(${var} "${dir}" PARENT_SCOPE)
+  else()
+    set(${var} "\${CMAKE_INSTALL_PREFIX}/${dir}" PARENT_SCOPE)
+  endif()
+endfunction()
+bst_install_path(pcdir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(CODE "set(kind relocatable)
+if(CMAKE_INSTALL_PREFIX MATCHES \"^/usr/?$\")
+  set(kind system)
 endif()
-file(RELATIVE_PATH BST_PC_LIBDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
-file(RELATIVE_PATH BST_PC_INCLUDEDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
-configure_file(${CMAKE_CURRENT_LIST_DIR}/bst.pc.in bst.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/bst.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+file(INSTALL DESTINATION \"${pcdir}\" TYPE FILE FILES \"${PROJECT_BINARY_DIR}/pkgconfig/\${kind}/bst.pc\")"
   COMPONENT Development)
 
 # cpack -G DEB sets BST_DEBIAN_PACKAGE in its environment (cmake/cpack-project.cmake).
-if(IS_ABSOLUTE ${CMAKE_INSTALL_DOCDIR})
-  set(docdir ${CMAKE_INSTALL_DOCDIR})
-else()
-  set(docdir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}")
-endif()
+bst_install_path(docdir ${CMAKE_INSTALL_DOCDIR})
 foreach(component Runtime Library Development)
   install(CODE "if(NOT DEFINED ENV{BST_DEBIAN_PACKAGE})
   file(INSTALL DESTINATION \"${docdir}\" TYPE FILE FILES \"${PROJECT_SOURCE_DIR}/LICENSE\")
 endif()" COMPONENT ${component})
 endforeach()
+# With the development files, the guide to the library and the example
+# programs, which the Debian package puts in its own folder instead.
+set(BST_GUIDE ${PROJECT_SOURCE_DIR}/docs/library.md)
+set(BST_EXAMPLES "\"${PROJECT_SOURCE_DIR}/examples/nearest.c\" \"${PROJECT_SOURCE_DIR}/examples/range.cpp\"")
+install(CODE "if(NOT DEFINED ENV{BST_DEBIAN_PACKAGE})
+  file(INSTALL DESTINATION \"${docdir}\" TYPE FILE FILES \"${BST_GUIDE}\")
+  file(INSTALL DESTINATION \"${docdir}/examples\" TYPE FILE FILES ${BST_EXAMPLES})
+endif()" COMPONENT Development)
 
 # The manual page goes in gzipped, as manual pages are, where gzip is found.
 find_program(BST_GZIP gzip)
@@ -72,13 +93,27 @@ endfunction()
 
 if(TARGET bst_program)
   install(TARGETS bst_program RUNTIME COMPONENT Runtime)
+  # The manual page, under the program's name: its title, name and synopsis
+  # and the commands it shows name the program as installed (what the
+  # program writes keeps its "bst:").
+  file(READ ${PROJECT_SOURCE_DIR}/docs/bst.1 page)
+  string(TOUPPER ${BST_PROGRAM_NAME} title)
+  string(REGEX REPLACE "^\\.TH BST " ".TH ${title} " page "${page}")
+  foreach(name "\nbst \\-" "\n.B bst\n" "| bst\"" "| bst ")
+    string(REPLACE "bst" "${BST_PROGRAM_NAME}" as_installed "${name}")
+    string(REPLACE "${name}" "${as_installed}" page "${page}")
+  endforeach()
+  set(man1 ${PROJECT_BINARY_DIR}/man/man1/${BST_PROGRAM_NAME}.1)
+  file(WRITE ${man1}.new "${page}")
+  file(COPY_FILE ${man1}.new ${man1} ONLY_IF_DIFFERENT)
+  file(REMOVE ${man1}.new)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/bst.1)
   if(BST_GZIP)
-    bst_gzip(${PROJECT_SOURCE_DIR}/docs/bst.1 ${PROJECT_BINARY_DIR}/bst.1.gz)
-    add_custom_target(bst_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/bst.1.gz)
-    install(FILES ${PROJECT_BINARY_DIR}/bst.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-      COMPONENT Runtime)
+    bst_gzip(${man1} ${man1}.gz)
+    add_custom_target(bst_manual ALL DEPENDS ${man1}.gz)
+    install(FILES ${man1}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
   else()
-    install(FILES docs/bst.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+    install(FILES ${man1} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
   endif()
 endif()
 

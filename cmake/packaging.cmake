@@ -16,7 +16,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "") # each package's is the first line of 
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR TGZ DEB)
 set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME})
-set(CPACK_STRIP_FILES ON)
+# The archive's programs and libraries are stripped; the Debian packages'
+# are stripped as dh_strip strips them (below), their debug information
+# going into -dbgsym packages.
+set(CPACK_STRIP_FILES ON) # cpack-project.cmake: OFF for the Debian packages
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-project.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian-control.cmake)
 
@@ -29,12 +32,10 @@ set(ENV{SOURCE_DATE_EPOCH} ${CPACK_BST_RELEASE_EPOCH})
 string(TIMESTAMP BST_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 
-# The one set of packages needs the shared library, the program and the
-# install rules, under /usr.
-if(NOT bst_tree_type STREQUAL "SHARED_LIBRARY" OR NOT TARGET bst_program OR NOT BST_INSTALL
-   OR NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr" OR NOT BST_GZIP)
-  set(CPACK_BST_DEBIAN_REFUSAL "cpack -G DEB: configure with the preset package for the Debian packages")
-endif()
+# Only the preset package writes Debian packages, of the compiler's target
+# architecture (cmake/debian-build.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/debian-build.cmake)
+bst_debian_refusal(CPACK_BST_DEBIAN_REFUSAL)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -42,12 +43,18 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SOURCE ${PROJECT_NAME})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+# A -dbgsym package beside each package with a program or a library, with
+# their debug information under /usr/lib/debug/.build-id, split off by the
+# tools of the build's own binutils.
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_OBJCOPY_EXECUTABLE ${CMAKE_OBJCOPY})
+set(CPACK_READELF_EXECUTABLE ${CMAKE_READELF})
 
 set(library_package libbsttree${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME bst)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "print fifteen integers in increasing and decreasing order
-bst reads fifteen integers from standard input and prints them in
+${BST_PROGRAM_NAME} reads fifteen integers from standard input and prints them in
 increasing and then in decreasing order, using a binary search tree.")
 
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME ${library_package})
@@ -66,8 +73,9 @@ set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "binary search trees of integers (devel
 libbsttree is a small library of unbalanced binary search trees of signed
 integers with a C interface, usable from C and C++.
 
-This package holds the header, the static library, and the CMake and
-pkg-config files.")
+This package holds the header, the static library, the CMake and
+pkg-config files, the manual pages of the library's operations, a guide to
+the library and two example programs.")
 
 # CPack has no variable for Multi-Arch; debian-control.cmake writes it into
 # each package's control file: the library and its development files of
@@ -110,8 +118,11 @@ string(REPLACE "\n" "\n " BST_LICENSE_TERMS " ${license}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-copyright.in debian/copyright @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-changelog.in debian/changelog @ONLY)
 if(BST_INSTALL AND BST_GZIP)
+  # Debian compresses documents of more than 4 kB.
   bst_gzip(${PROJECT_BINARY_DIR}/debian/changelog ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz)
-  add_custom_target(bst_debian_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz)
+  bst_gzip(${BST_GUIDE} ${PROJECT_BINARY_DIR}/debian/library.md.gz)
+  add_custom_target(bst_debian_documents ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
+                    ${PROJECT_BINARY_DIR}/debian/library.md.gz)
   foreach(component IN LISTS CPACK_COMPONENTS_ALL)
     string(TOUPPER ${component} upper)
     set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
@@ -120,24 +131,49 @@ if(BST_INSTALL AND BST_GZIP)
 # Debian: there is no request-for-packaging bug for the change log to close.
 ${package}: initial-upload-closes-no-bugs\n")
     set(debian ${PROJECT_BINARY_DIR}/debian)
-    # Stripped as Debian strips them: no compiler's note, no debug sections
-    # in the static library, its members stamped deterministically.
-    set(strip "")
+    # Stripped as dh_strip strips them, unless DEB_BUILD_OPTIONS has nostrip
+    # (cpack-project.cmake says how in BST_DEBIAN_STRIP). The program and the
+    # shared library lose .comment and .note here, and their symbols and
+    # debug information once cpack has copied those into the -dbgsym package
+    # (or here, with none). The static library keeps its symbols and loses
+    # its debug sections, and from an LTO build the compiler's intermediate
+    # code too, which names debug sections it no longer has: its objects are
+    # fat (dpkg-buildflags gives -ffat-lto-objects with -flto), so their
+    # machine code remains for every consumer.
+    set(file "")
+    set(split OFF)
     if(component STREQUAL "Runtime")
-      set(strip "--strip-unneeded ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:bst_program>")
+      set(file ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:bst_program>)
+      set(strip "")
+      set(split ON)
     elseif(component STREQUAL "Library")
-      set(strip "--strip-unneeded ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:bst_tree>")
+      set(file ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:bst_tree>)
+      set(strip --strip-unneeded)
+      set(split ON)
     elseif(TARGET bst_tree_static)
-      set(strip "--strip-debug --enable-deterministic-archives \
-${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:bst_tree_static>")
+      set(file ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:bst_tree_static>)
+      set(strip --strip-debug --enable-deterministic-archives -R .gnu.lto_* -R .gnu.debuglto_*
+                -N __gnu_lto_slim -N __gnu_lto_v1)
+    endif()
+    set(docs "")
+    if(component STREQUAL "Development")
+      set(docs "file(INSTALL DESTINATION \"\${docdir}\" TYPE FILE FILES \"${debian}/library.md.gz\")
+  file(INSTALL DESTINATION \"\${docdir}/examples\" TYPE FILE FILES ${BST_EXAMPLES})")
     endif()
     install(CODE "if(DEFINED ENV{BST_DEBIAN_PACKAGE})
-  separate_arguments(strip UNIX_COMMAND \"${strip}\")
-  list(TRANSFORM strip PREPEND \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\" REGEX \"^[^-]\")
-  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note \${strip}
-                  COMMAND_ERROR_IS_FATAL ANY)
-  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}\"
-       TYPE FILE FILES \"${debian}/copyright\" \"${debian}/changelog.Debian.gz\")
+  set(file \"${file}\")
+  set(how \"\$ENV{BST_DEBIAN_STRIP}\")
+  set(split ${split})
+  if(file AND how STREQUAL \"dbgsym\" AND split)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\" COMMAND_ERROR_IS_FATAL ANY)
+  elseif(file AND NOT how STREQUAL \"none\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note ${strip}
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\" COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  set(docdir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}\")
+  file(INSTALL DESTINATION \"\${docdir}\" TYPE FILE FILES \"${debian}/copyright\" \"${debian}/changelog.Debian.gz\")
+  ${docs}
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides\"
        TYPE FILE FILES \"${debian}/${package}.overrides\" RENAME ${package})
 endif()" COMPONENT ${component})

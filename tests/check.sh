@@ -30,7 +30,7 @@ installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = i
 if command -v dpkg-query >/dev/null; then
   for package in cmake ninja-build g++ clang clang-format clang-tidy valgrind libgtest-dev \
                  libgmock-dev libbenchmark-dev libboost-dev libabsl-dev python3 groff-base man-db pkgconf \
-                 meson dpkg-dev lintian; do
+                 meson dpkg-dev lintian abigail-tools build-essential debhelper apt-file; do
     installed "$package" || need+=("$package")
   done
   if ! installed clang; then
@@ -148,6 +148,14 @@ mapfile -t test_skips <"$logs/skipped"
 for item in "${test_skips[@]}"; do
   skipped+=("${item#- }")
 done
+if grep -q 'no Meson' "$logs/matrix.log"; then
+  skipped+=("the Meson consumers (matrix.sh): meson is not installed")
+fi
+contents=$(sed -n "s/^skipped: the packages' paths against Debian's contents index: //p" "$logs/matrix.log")
+[ -z "$contents" ] || skipped+=("the packages' paths against Debian's contents index (matrix.sh): $contents")
+left_out=$(sed -n 's/.*bst_bench: not found, left out: //p' "$logs/test.log" | head -n 1)
+[ -z "$left_out" ] || skipped+=("the benchmark's peers $left_out: not installed")
+
 printf '\nSkipped: %s\n' "${#skipped[@]}"
 for item in "${skipped[@]}"; do
   echo "- $item"

@@ -2,14 +2,14 @@
 """Checks that README.md, CONTRIBUTING.md, NEWS.md and every Markdown file
 of docs/ say what is true.
 
-    docs_check.py ROOT PROGRAM_DIR EXAMPLES_DIR
+    docs_check.py ROOT PROGRAM EXAMPLES_DIR
 
 ROOT is the repository's folder, which holds README.md and docs/.
 - In a ```console block, every line starting with "$ " is a command; it runs
   with sh in ROOT, as the README shows it after its set-up command, except
-  that the programs of the set-up's build folder,
-  build/release/ and build/release/examples/, are taken from PROGRAM_DIR and
-  EXAMPLES_DIR. What it writes on standard output and standard error together
+  that the programs of the set-up's build folder, build/release/bst and
+  build/release/examples/, are PROGRAM (whatever its file name) and those
+  of EXAMPLES_DIR. What it writes on standard output and standard error together
   must be exactly the lines that follow it, up to the next command or the
   end of the block.
 - A code block right after a line "<!-- file: PATH -->" must appear, byte for
@@ -28,6 +28,7 @@ import json
 import os
 import re
 import select
+import shlex
 import subprocess
 import sys
 import time
@@ -65,9 +66,10 @@ def blocks(text):
 
 def run(command, root, dirs):
     """What `command` writes, or a note saying why it was stopped."""
-    program_dir, examples_dir = dirs
-    command = re.sub(r"(?<![\w/.-])" + re.escape(SETUP_BUILD) + r"(examples/)?",
-                     lambda m: (examples_dir if m.group(1) else program_dir) + "/", command)
+    program, examples_dir = dirs
+    command = re.sub(r"(?<![\w/.-])" + re.escape(SETUP_BUILD) + r"(?:(examples/)|bst(?![\w.-]))",
+                     lambda m: shlex.quote(examples_dir) + "/" if m.group(1) else shlex.quote(program),
+                     command)
     proc = subprocess.Popen(["sh", "-c", command], cwd=root, stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     out = b""

@@ -1,6 +1,11 @@
 # Installs the build in BUILD_DIR (configuration CONFIG) into a scratch prefix
-# under WORK_DIR, runs the installed bst with an empty environment, then
-# builds and runs consumers against the prefix: the ones of tests/install/consumer/
+# under WORK_DIR and moves the prefix elsewhere, so that what is checked is
+# right wherever the files are, not just where they were installed. It runs
+# the installed bst (BST_PROGRAM_NAME) with an empty environment from
+# another folder: it finds its library through its relative run path, or,
+# built with CMAKE_SKIP_INSTALL_RPATH as packages are, has no run path at
+# all. bst.pc must name the prefix's own folders. Then it builds and runs
+# consumers against the prefix: the ones of tests/install/consumer/
 # in C and in C++ through find_package(), the C-only project of
 # tests/install/c_consumer/ through find_package(), the neighbours of
 # tests/install/neighbours/ with each kind of library installed, the C and C++
@@ -10,17 +15,19 @@
 # library by default and the static one when asked. The header's version
 # must be the CMake package's and pkg-config's. A plain install, whole or
 # one component at a time, must hold the license and none of the files
-# that only the Debian packages carry.
+# that only the Debian packages carry; the Development component holds
+# docs/library.md and the examples.
 #   cmake -D BUILD_DIR=... -D WORK_DIR=... -D CONFIG=Release -P install_check.cmake
 # With -D PREFIX=DIR, the files already under DIR (an unpacked package, say)
 # are checked instead, and nothing is installed; with -D SYSROOT=ROOT too,
 # DIR is ROOT/usr and bst.pc, which names /usr, is read for that root.
 cmake_minimum_required(VERSION 3.25)
 load_cache(${BUILD_DIR} READ_WITH_PREFIX "" CMAKE_GENERATOR CMAKE_C_COMPILER CMAKE_CXX_COMPILER
-           CMAKE_INSTALL_LIBDIR CMAKE_READELF bst_SOURCE_DIR)
+           CMAKE_INSTALL_LIBDIR CMAKE_READELF CMAKE_SKIP_INSTALL_RPATH BST_PROGRAM_NAME bst_SOURCE_DIR)
 get_filename_component(cmake_bin ${CMAKE_COMMAND} DIRECTORY)
 set(tests ${bst_SOURCE_DIR}/tests/install)
 file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
 if(DEFINED SYSROOT)
   set(prefix ${PREFIX})
   set(license share/doc/bst/copyright)
@@ -50,11 +57,17 @@ function(plain_files root what)
 endfunction()
 
 if(NOT DEFINED PREFIX)
-  step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
+  step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/installed --config ${CONFIG})
+  file(RENAME ${WORK_DIR}/installed ${prefix})
   foreach(component Runtime Library Development)
     step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/${component} --config ${CONFIG}
          --component ${component})
     plain_files(${WORK_DIR}/${component} "the install of ${component}")
+  endforeach()
+  foreach(file share/doc/bst/library.md share/doc/bst/examples/nearest.c share/doc/bst/examples/range.cpp)
+    if(NOT EXISTS ${WORK_DIR}/Development/${file})
+      message(FATAL_ERROR "the install of Development has no ${file}")
+    endif()
   endforeach()
 endif()
 
@@ -73,22 +86,35 @@ if(NOT header_version STREQUAL PACKAGE_VERSION OR NOT header_version STREQUAL pc
   message(FATAL_ERROR "versions differ: header ${header_version}, CMake package ${PACKAGE_VERSION}, "
                       "pkg-config ${pc_version}")
 endif()
-foreach(file bin/bst include/bst/tree.h ${CMAKE_INSTALL_LIBDIR}/cmake/bst/bstConfig.cmake
-             ${CMAKE_INSTALL_LIBDIR}/pkgconfig/bst.pc share/man/man1/bst.1.gz ${license})
+set(program ${prefix}/bin/${BST_PROGRAM_NAME})
+foreach(file bin/${BST_PROGRAM_NAME} include/bst/tree.h ${CMAKE_INSTALL_LIBDIR}/cmake/bst/bstConfig.cmake
+             ${CMAKE_INSTALL_LIBDIR}/pkgconfig/bst.pc share/man/man1/${BST_PROGRAM_NAME}.1.gz ${license})
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
 
-# Unpacked from a package, bst looks for its library in the system's folders,
-# not in the root it was unpacked into.
-if(DEFINED SYSROOT)
+# The installed bst finds a shared library from its own folder, unless it
+# was built, as packages are, to look for it in the system's folders alone.
+execute_process(COMMAND ${CMAKE_READELF} -d ${program} OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCH "\\((RPATH|RUNPATH)\\)[^[]*\\[([^]]*)\\]" _ "${dynamic}")
+set(runpath "${CMAKE_MATCH_2}")
+if(NOT dynamic MATCHES "NEEDED[^\n]*libbsttree\\.so")
+  set(runpath_ok TRUE) # the static library is in the program
+elseif(CMAKE_SKIP_INSTALL_RPATH)
   set(library_path LD_LIBRARY_PATH=${libdir})
+  string(COMPARE EQUAL "${runpath}" "" runpath_ok)
+else()
+  string(REGEX MATCH "^\\$ORIGIN/" runpath_ok "${runpath}")
 endif()
-execute_process(COMMAND env -i ${library_path} ${prefix}/bin/bst INPUT_FILE ${bst_SOURCE_DIR}/examples/balanced.txt
-                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT runpath_ok)
+  message(FATAL_ERROR "${program}: run path \"${runpath}\", which is not relative to the program's folder, "
+                      "or not empty with CMAKE_SKIP_INSTALL_RPATH=${CMAKE_SKIP_INSTALL_RPATH}")
+endif()
+execute_process(COMMAND env -i ${library_path} ${program} INPUT_FILE ${bst_SOURCE_DIR}/examples/balanced.txt
+                WORKING_DIRECTORY ${WORK_DIR} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "^ordre croissant:\n1\n2\n")
-  message(FATAL_ERROR "the installed bst failed (${rc}): ${err}${out}")
+  message(FATAL_ERROR "the installed ${BST_PROGRAM_NAME} failed (${rc}): ${err}${out}")
 endif()
 
 # find_package(bst), with the generator and compilers of the build: a C and
@@ -167,11 +193,11 @@ foreach(request "1.0:FALSE" "${since}:TRUE" "${header_version}:TRUE" "${major}.9
   list(GET request 0 asked)
   list(GET request 1 want)
   file(WRITE ${WORK_DIR}/version/CMakeLists.txt
-       "cmake_minimum_required(VERSION 3.25)\nproject(version LANGUAGES C)\n"
+       "cmake_minimum_required(VERSION 3.25)\nproject(version LANGUAGES NONE)\n"
        "find_package(bst ${asked} QUIET)\nif(NOT bst_FOUND)\n  message(FATAL_ERROR refused)\nendif()\n")
+  # No language, so no multiarch folder to search: the package is named.
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK_DIR}/version -B ${WORK_DIR}/version/build
-                  -D CMAKE_C_COMPILER=${CMAKE_C_COMPILER} -D CMAKE_PREFIX_PATH=${prefix}
-                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+                  -D bst_DIR=${libdir}/cmake/bst RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
   file(REMOVE_RECURSE ${WORK_DIR}/version)
   if(rc EQUAL 0)
     set(got TRUE)
@@ -210,6 +236,18 @@ execute_process(COMMAND pkg-config --cflags --libs bst OUTPUT_VARIABLE flags RES
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "pkg-config --cflags --libs bst failed")
 endif()
+# bst.pc names this prefix's folders, not those of another copy.
+foreach(folder includedir:${prefix}/include libdir:${libdir})
+  string(REGEX MATCH "^[a-z]+" variable ${folder})
+  string(REGEX REPLACE "^[a-z]+:" "" want ${folder})
+  execute_process(COMMAND pkg-config --variable=${variable} bst OUTPUT_VARIABLE got
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  file(REAL_PATH "${got}" got) # pkg-config puts PKG_CONFIG_SYSROOT_DIR before it
+  file(REAL_PATH ${want} want)
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "bst.pc names ${got} as its ${variable}, not ${want}")
+  endif()
+endforeach()
 separate_arguments(flags UNIX_COMMAND "${flags}")
 step(${CMAKE_C_COMPILER} -std=c11 ${tests}/consumer/consumer.c ${flags} ${rpath}
      -o ${WORK_DIR}/pkg_config_c)

@@ -1,32 +1,54 @@
 #!/usr/bin/env bash
 # Builds the project every way a user configures or consumes it, and checks
-# each, stopping at the first failure. Everything goes under build/matrix/.
+# each, stopping at the first failure with the last lines of what failed.
+# Everything goes under build/matrix/.
 #   1. default: no option at all; a Release build that passes the whole suite
 #   2. BUILD_TESTING=OFF: needs nothing but CMake and the compilers
 #   3. the Debian packages: none from a static build; the preset package
-#      twice, the same to the byte: control fields, lintian, the symbols
-#      file, their files, and consumers built against them unpacked; the
-#      archive
-#   4. a shared library: its name and exports, the installed bst, consumers
-#   5. the static library: position-independent, the same consumers
-#   6. both kinds installed into one prefix, each chosen in turn
-#   7. add_subdirectory() under a C parent with targets `tree` and `bst`
-#   8. BST_FUZZ=ON alone, with clang
-#   9. Ninja Multi-Config, passing the whole suite
-set -euo pipefail
+#      twice, from two source folders (one path with a space) under two
+#      umasks, the same to the byte: control fields, modes, lintian, the
+#      symbols file, the -dbgsym packages, their files, and consumers built
+#      against them unpacked; an LTO build whose static library a `gcc -flto`
+#      consumer links; nostrip; the archive; a cross build's architecture
+#   4. the packages of a packager's debian/ folder, made from the lines
+#      docs/installing.md gives, built by dh with the suite run in that
+#      configuration (shared, /usr, Debian's flags); no Debian package
+#      from that build through cpack
+#   5. every path of the packages against Debian's contents index (apt-file)
+#   6. a shared library: its name and exports, the installed bst, consumers
+#   7. the static library: position-independent, the same consumers
+#   8. both kinds installed into one prefix, each chosen in turn
+#   9. add_subdirectory() under a C parent with targets `tree` and `bst`
+#  10. BST_FUZZ=ON alone, with clang
+#  11. Ninja Multi-Config, passing the whole suite
+set -Eeuo pipefail
 cd "$(dirname "$0")/../.."
 out="$PWD/build/matrix"
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out/logs"
 jobs=$(nproc)
 
-section() { printf '\n=== matrix: %s\n' "$*"; }
+section() { printf '\n=== matrix: %s (%d s in)\n' "$*" "$SECONDS"; }
 fail() {
   echo "matrix: $*" >&2
   exit 1
 }
-configure() { cmake -S . -G Ninja --log-level=WARNING "$@" >/dev/null; }
-quiet_build() { cmake --build "$@" >/dev/null; }
+# Whatever fails unannounced is named with its line.
+trap 'echo "matrix: line $LINENO: exit status $? from: $BASH_COMMAND" >&2' ERR
+# quiet COMMAND...: runs it with its output in a log of its own; when it
+# fails, the log's last lines and the command are shown.
+logged=0
+quiet() {
+  logged=$((logged + 1))
+  local log="$out/logs/$logged.log"
+  "$@" >"$log" 2>&1 || {
+    local status=$?
+    tail -n 40 "$log" >&2
+    fail "exit status $status from: $* (the whole output: $log)"
+  }
+}
+configure() { quiet cmake -S . -G Ninja --log-level=WARNING "$@"; }
+quiet_build() { quiet cmake --build "$@"; }
 install_check() { # BUILD_DIR NAME [SYSROOT] [PREFIX]
   cmake -D BUILD_DIR="$1" -D WORK_DIR="$out/check-$2" -D CONFIG=Release \
     ${3:+-D SYSROOT="$3" -D PREFIX="$3/usr"} ${4:+-D PREFIX="$4"} -P tests/install/install_check.cmake >"$out/check-$2.log" 2>&1 ||
@@ -57,47 +79,87 @@ quiet_build "$out/no-tests"
 echo "no tests, nothing looked for but CMake and the compilers; bst builds and runs"
 
 section "Debian packages"
-command -v lintian >/dev/null || fail "lintian is not installed"
+for tool in lintian dh dpkg-buildpackage; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (lintian, debhelper and dpkg-dev are needed)"
+done
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 version=$(sed -n 's/^project(bst VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 major=${version%%.*}
 libpkg=libbsttree$major
+packages="bst $libpkg libbsttree-dev"
+# refused BUILD_DIR WHAT WORDS: cpack -G DEB stops there, saying WORDS, and
+# writes no package.
+refused() {
+  local said
+  said=$(cd "$1" && cpack -G DEB 2>&1) && fail "$2 wrote Debian packages"
+  echo "$said" | grep -q "$3" || fail "cpack -G DEB of $2 did not say \"$3\": $said"
+  [ -z "$(find "$1" -maxdepth 1 \( -name '*.deb' -o -name '*.ddeb' \))" ] || fail "$2 wrote a package"
+  echo "$2 writes no Debian package: $(sed -n '/cpack -G DEB/,/^$/p' <<<"$said" | tr -s ' \n' ' ')"
+}
+# has_section FILE REGEX: the object or archive FILE has a section whose
+# name matches REGEX (a here-string, as grep -q would cut a pipe short).
+has_section() { grep -Eq "\] ($2) " <<<"$(readelf -SW "$1" 2>/dev/null)"; }
+# modes DEB: folders 0755, programs (in usr/bin) 0755, every other file 0644.
+modes() {
+  dpkg-deb -c "$1" | awk '
+    ($1 ~ /^d/ && $1 != "drwxr-xr-x") ||
+    ($1 ~ /^-/ && $1 != ($6 ~ /^\.\/usr\/bin\// ? "-rwxr-xr-x" : "-rw-r--r--")) { bad = bad "\n  " $1 " " $6 }
+    END { if (bad) { print "modes other than 0755 and 0644:" bad; exit 1 } }'
+}
 # A build that cannot give the whole set writes no package, and says why.
 configure -B "$out/package-static" -D CMAKE_INSTALL_PREFIX=/usr -D BUILD_TESTING=OFF
 quiet_build "$out/package-static"
-refusal=$(cd "$out/package-static" && cpack -G DEB 2>&1) && fail "a static build wrote Debian packages"
-echo "$refusal" | grep -q "configure with the preset package" || fail "cpack -G DEB of a static build: $refusal"
-[ -z "$(find "$out/package-static" -maxdepth 1 -name '*.deb')" ] || fail "a static build wrote a .deb"
-echo "a static build writes no Debian package: $(echo "$refusal" | grep preset | xargs)"
-# The preset package, twice, in two folders: the same packages to the byte.
-for build in package package-again; do
-  cmake --preset package -B "$out/$build" --log-level=WARNING >/dev/null
-  quiet_build "$out/$build"
-  (cd "$out/$build" && cpack -G DEB >/dev/null 2>&1) || fail "$build: cpack -G DEB failed"
-done
-build="$out/package"
+refused "$out/package-static" "a static build" "configure with the preset package"
+# The preset package, twice: from a copy of the source in a folder whose path
+# holds a space, built inside it under umask 077, and from this tree into a
+# folder of its own under umask 022. The same packages to the byte.
+umask_was=$(umask)
+copy="$out/source copy"
+umask 077
+mkdir -p "$copy"
+tar --exclude=./build --exclude=./.git -cf - . | tar -xf - --no-same-permissions -C "$copy"
+build="$copy/build/package"
+quiet cmake -S "$copy" --preset package --log-level=WARNING
+quiet cmake --build "$build"
+quiet env -C "$build" cpack -G DEB
+umask 022
+quiet cmake --preset package -B "$out/package" --log-level=WARNING
+quiet cmake --build "$out/package"
+quiet env -C "$out/package" cpack -G DEB
+umask "$umask_was"
+program=$(sed -n 's/^BST_PROGRAM_NAME:STRING=//p' "$build/CMakeCache.txt")
 root="$out/deb"
-for package in bst $libpkg libbsttree-dev; do
-  deb=$(echo "$build/${package}_${version}-1_"*.deb)
-  [ -f "$deb" ] || fail "cpack wrote no $package package"
-  cmp "$deb" "$out/package-again/$(basename "$deb")" || fail "$deb: two builds gave different packages"
-  echo "--- $(basename "$deb"), the same in both builds; its control fields:"
-  dpkg-deb -f "$deb" | sed 's/^/    /'
-  case $package in
-  bst) want=foreign ;;
-  *) want=same ;;
-  esac
-  [ "$(dpkg-deb -f "$deb" Multi-Arch)" = "$want" ] || fail "$deb: Multi-Arch is not $want"
-  [ "$(dpkg-deb -f "$deb" Source)" = bst ] || fail "$deb: no Source field"
-  echo "    lintian --pedantic -I, with the tags the package overrides (O:):"
-  verdict=$(lintian --pedantic -I --fail-on error,warning "$deb" 2>/dev/null) ||
-    { echo "$verdict"; fail "$deb: lintian found errors or warnings"; }
-  ! echo "$verdict" | grep -q 'hardening-no-' || fail "$deb: built without Debian's hardening"
-  lintian --pedantic -I --show-overrides --fail-on none "$deb" 2>/dev/null | grep -v '^N:' | sed 's/^/    /' || true
-  dpkg-deb -c "$deb" | awk '{ print "    " $6 ($7 ? " " $7 " " $8 : "") }' | grep -v '/$'
-  dpkg-deb -x "$deb" "$root"
+debs=()
+for package in $packages; do
+  for kind in deb ddeb; do
+    deb=$(echo "$build/${package}_${version}-1_"*.deb)
+    [ $kind = deb ] || deb=$(echo "$build/${package}-dbgsym_${version}-1_"*.ddeb)
+    [ -f "$deb" ] || { [ $kind = ddeb ] && [ $package = libbsttree-dev ] && continue; fail "cpack wrote no $deb"; }
+    debs+=("$deb")
+    name=$(basename "$deb")
+    modes "$deb" || fail "$name: the modes above, from a build under umask 077"
+    cmp "$deb" "$out/package/$name" || fail "$name: the two builds gave different packages"
+    echo "--- $name, the same in both builds (sha256 $(sha256sum <"$deb" | cut -c1-64)); its control fields:"
+    dpkg-deb -f "$deb" | sed 's/^/    /'
+    case $package-$kind in
+    bst-deb) want=foreign ;;
+    bst-ddeb) want=no ;; # no field, which dpkg reads as no
+    *) want=same ;;
+    esac
+    [ "$(dpkg-deb -f "$deb" Multi-Arch)" = "$want" ] || fail "$name: Multi-Arch is not \"$want\""
+    [ "$(dpkg-deb -f "$deb" Source)" = bst ] || fail "$name: no Source field"
+    echo "    lintian --pedantic -I, with the tags the package overrides (O:):"
+    verdict=$(lintian --pedantic -I --fail-on error,warning "$deb" 2>/dev/null) ||
+      { echo "$verdict"; fail "$name: lintian found errors or warnings"; }
+    ! echo "$verdict" | grep -q 'hardening-no-' || fail "$name: built without Debian's hardening"
+    lintian --pedantic -I --show-overrides --fail-on none "$deb" 2>/dev/null | grep -v '^N:' | sed 's/^/    /' || true
+    echo "    its files, with their modes:"
+    dpkg-deb -c "$deb" | awk '{ print "    " $1 " " $6 ($7 ? " " $7 " " $8 : "") }' | grep -v '/$'
+    [ $kind = ddeb ] || dpkg-deb -x "$deb" "$root"
+    [ $kind = deb ] || dpkg-deb -x "$deb" "$out/dbgsym"
+  done
 done
-for package in bst $libpkg libbsttree-dev; do
+for package in $packages; do
   grep -q "^apt-get install .*/${package}_${version}-1_\*\.deb" docs/installing.md ||
     fail "docs/installing.md gives no install line for ${package}_${version}-1"
 done
@@ -119,6 +181,31 @@ echo "dpkg-gensymbols: the symbols file lists the library's $(grep -c '^ bst_' "
 [ -z "$(find "$root/usr/lib" -maxdepth 1 -type f)" ] && [ -n "$multiarch" ] &&
   [ -f "$root/usr/lib/$multiarch/libbsttree.a" ] || fail "the library is not in /usr/lib/$multiarch"
 [ -L "$root/usr/lib/$multiarch/libbsttree.so" ] || fail "libbsttree-dev has no libbsttree.so link"
+# The program and the shared library are stripped, their debug information
+# is in the -dbgsym packages under their build IDs, and the static library
+# keeps its symbols but no debug information.
+for file in "usr/bin/$program" "usr/lib/$multiarch/libbsttree.so.$version"; do
+  id=$(readelf -n "$root/$file" | sed -n 's/^ *Build ID: //p')
+  debug="$out/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"
+  [ -n "$id" ] && [ -f "$debug" ] || fail "$file: no -dbgsym file for its build ID \"$id\""
+  has_section "$debug" '\.debug_info' || fail "$debug holds no debug information"
+  ! has_section "$root/$file" '\.(symtab|debug_[a-z]+|comment)' || fail "$file is not stripped"
+  grep -q "${id:2}\.debug" <<<"$(readelf -p .gnu_debuglink "$root/$file")" || fail "$file does not name $debug"
+done
+archive="$root/usr/lib/$multiarch/libbsttree.a"
+! has_section "$archive" '\.(debug_[a-z]+|gnu\.lto_[^ ]*|comment)' || fail "$archive is not stripped"
+[ -n "$(nm "$archive" | grep ' T bst_insert$')" ] || fail "$archive has lost its symbols"
+echo "$program and libbsttree.so.$version stripped, their debug information in the -dbgsym packages;" \
+  "libbsttree.a with its symbols, without debug information"
+# The manual page names the program as the package installs it: "bst" is
+# left only in the name of the release and in the lines the program writes.
+page=$(gzip -dc "$root/usr/share/man/man1/$program.1.gz")
+left=""
+[ "$program" = bst ] || left=$(echo "$page" | grep -nw bst | grep -v -e '^1:\.TH ' -e '^[0-9]*:bst: ' || true)
+[ -z "$left" ] || fail "the manual page of $program names bst as the command:"$'\n'"$left"
+[ "$(echo "$page" | sed -n '/^\.SH NAME/{n;p;}' | cut -d' ' -f1)" = "$program" ] ||
+  fail "the manual page of $program has another name"
+echo "the manual page names the program $program"
 # Under /usr, bst.pc names the system folders, which pkg-config leaves out,
 # and a static link needs nothing more than the library.
 for static in "" --static; do
@@ -129,18 +216,133 @@ install_check "$build" deb "$root"
 
 # The archive holds what a plain install does: the packages' files, with the
 # license in place of the Debian documents.
-(cd "$build" && cpack -G TGZ >/dev/null)
+quiet env -C "$build" cpack -G TGZ
 mkdir -p "$out/tgz"
 tar -xzf "$build"/bst-*.tar.gz -C "$out/tgz"
 in_deb=$(cd "$root/usr" && find . ! -type d ! -path './share/doc/*' ! -path './share/lintian/*' | sort)
 in_tgz=$(cd "$out"/tgz/bst-* && find . ! -type d ! -path './share/doc/*' | sort)
 [ "$in_deb" = "$in_tgz" ] || fail "the packages and the archive hold different files"
-[ "$(cd "$out"/tgz/bst-* && find share/doc -type f)" = share/doc/bst/LICENSE ] ||
-  fail "the archive has no license, or more"
-echo "the archive holds the packages' files and the license"
+[ "$(cd "$out"/tgz/bst-* && find share/doc -type f | sort | xargs)" = "share/doc/bst/LICENSE \
+share/doc/bst/examples/nearest.c share/doc/bst/examples/range.cpp share/doc/bst/library.md" ] ||
+  fail "the archive's documents are not the license, the guide and the examples"
+echo "the archive holds the packages' files, the license, the guide and the examples"
+
+# An LTO build of the packages: a consumer built with gcc -flto links the
+# static library, and one built without LTO too. With nostrip, nothing is
+# stripped and no -dbgsym package is written.
+lto="$out/package-lto"
+DEB_BUILD_MAINT_OPTIONS=optimize=+lto quiet cmake --preset package -B "$lto" --log-level=WARNING
+grep -q -- '-flto=auto' "$lto/build.ninja" || fail "optimize=+lto did not build with LTO"
+quiet cmake --build "$lto"
+quiet env -C "$lto" cpack -G DEB
+for package in $libpkg libbsttree-dev; do
+  dpkg-deb -x "$lto/${package}_${version}-1_"*.deb "$out/deb-lto"
+done
+for flags in "-flto -O2" -O2; do
+  quiet gcc $flags -I "$out/deb-lto/usr/include" tests/install/consumer/consumer.c \
+    "$out/deb-lto/usr/lib/$multiarch/libbsttree.a" -o "$out/lto-consumer"
+  quiet "$out/lto-consumer"
+done
+echo "optimize=+lto: consumers built with gcc -flto and without link the static library and run"
+DEB_BUILD_OPTIONS=nostrip quiet env -C "$lto" cpack -G DEB -B "$out/nostrip"
+[ -z "$(find "$out/nostrip" -maxdepth 1 -name '*.ddeb')" ] || fail "nostrip: cpack wrote -dbgsym packages"
+for package in $packages; do
+  dpkg-deb -x "$out/nostrip/${package}_${version}-1_"*.deb "$out/deb-nostrip"
+done
+for file in "usr/bin/$program" "usr/lib/$multiarch/libbsttree.so.$version" "usr/lib/$multiarch/libbsttree.a"; do
+  has_section "$out/deb-nostrip/$file" '\.debug_info' || fail "nostrip: $file was stripped"
+done
+echo "DEB_BUILD_OPTIONS=nostrip: the program and both libraries keep their debug information, no -dbgsym package"
+
+# A cross build takes the packages' architecture from the compiler's target,
+# and its library folder must be that architecture's; a target that
+# dpkg-architecture does not know stops cpack, naming the option to set.
+# Configuring is enough (clang targets any architecture; nothing is linked).
+cross="$out/cross"
+cross_configure() { # DIR TARGET [OPTIONS]
+  local dir=$1 target=$2
+  shift 2
+  quiet cmake --preset package -B "$dir" --log-level=WARNING -D CMAKE_C_COMPILER=clang \
+    -D CMAKE_CXX_COMPILER=clang++ -D CMAKE_C_COMPILER_TARGET="$target" -D CMAKE_CXX_COMPILER_TARGET="$target" \
+    -D CMAKE_SYSTEM_NAME=Linux -D CMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY "$@"
+}
+cross_configure "$cross" aarch64-linux-gnu
+refused "$cross" "a build for aarch64-linux-gnu with the library in $(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' \
+  "$cross/CMakeCache.txt")" "CMAKE_INSTALL_LIBDIR=lib/aarch64-linux-gnu"
+quiet cmake "$cross" -D CMAKE_INSTALL_LIBDIR=lib/aarch64-linux-gnu
+grep -qx 'set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "arm64")' "$cross/CPackConfig.cmake" ||
+  fail "a build for aarch64-linux-gnu does not write packages for arm64"
+! grep -q CPACK_BST_DEBIAN_REFUSAL "$cross/CPackConfig.cmake" || fail "a build for arm64 refuses its packages"
+echo "a build for aarch64-linux-gnu writes packages for arm64"
+cross_configure "$cross-unknown" riscv32-unknown-elf
+refused "$cross-unknown" "a build for riscv32-unknown-elf" "CPACK_DEBIAN_PACKAGE_ARCHITECTURE="
+
+section "debhelper: a packager's debian/ folder"
+# Made by the lines docs/installing.md gives (after the debian-folder
+# marker), in a copy of the source as a packager unpacks it. dh builds the
+# shared library, runs the whole suite in that configuration and splits the
+# install into the packages; dh_missing finds nothing left over.
+dh="$out/dh/bst-$version"
+mkdir -p "$dh"
+tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$dh"
+awk '/<!-- debian-folder -->/ {found=1; next} found && /^```/ {if (open) exit; open=1; next} open {print}' \
+  docs/installing.md >"$out/dh/debian-folder.sh"
+[ -s "$out/dh/debian-folder.sh" ] || fail "docs/installing.md has no debian-folder block"
+quiet env -C "$dh" sh -eu "$out/dh/debian-folder.sh"
+log="$out/dh/build.log"
+DEB_BUILD_OPTIONS="parallel=$jobs" CTEST_PARALLEL_LEVEL=$jobs \
+  env -C "$dh" dpkg-buildpackage -b --no-sign >"$log" 2>&1 || { tail -n 40 "$log"; fail "dpkg-buildpackage failed (the whole output: $log)"; }
+summary=$(grep -E '^[0-9]+% tests passed, 0 tests failed out of [0-9]+$' "$log") ||
+  fail "the dh build ran no test suite, or not all of it passed"
+grep -q '^   dh_missing' "$log" || fail "dh_missing did not run"
+echo "dpkg-buildpackage -b: dh_auto_test: $summary; the last lines of its log:"
+tail -n 8 "$log" | sed 's/^/    /'
+for package in $packages $libpkg-dbgsym bst-dbgsym; do
+  deb=$(echo "$out/dh/${package}_${version}-1_"*.deb)
+  [ -f "$deb" ] || fail "the dh build gave no $package package"
+  debs+=("$deb")
+done
+grep -q " ./usr/bin/$program$" <<<"$(dpkg-deb -c "$out/dh/bst_${version}-1_"*.deb)" ||
+  fail "the dh build does not install the program as $program"
+dpkg-deb -x "$out/dh/bst_${version}-1_"*.deb "$out/dh/root"
+! readelf -d "$out/dh/root/usr/bin/$program" | grep -Eq '\((RPATH|RUNPATH)\)' || fail "the dh build's $program has a run path"
+echo "the dh build's packages: $(cd "$out/dh" && ls ./*.deb | xargs)"
+refused "$dh/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" "the dh build (shared, /usr, not the preset)" \
+  "configure with the preset package"
+
+section "Debian's contents index"
+# No path of the packages may be a file of a package of Debian: apt-file
+# searches its contents index, which apt-file update fetches. dpkg's own
+# /usr/bin/dpkg, searched with them, shows that the index is there.
+for deb in "${debs[@]}"; do
+  dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }'
+done | sort -u >"$out/paths"
+reason=""
+if ! command -v apt-file >/dev/null; then
+  reason="apt-file is not installed"
+elif ! apt-file update >"$out/apt-file-update.log" 2>&1; then
+  reason="apt-file update failed: $(tail -n 1 "$out/apt-file-update.log")"
+else
+  found=$( (cat "$out/paths"; echo /usr/bin/dpkg) | apt-file search -F -f - || true)
+  if ! echo "$found" | grep -q '^dpkg: /usr/bin/dpkg$'; then
+    reason="the index that apt-file has does not list /usr/bin/dpkg"
+  fi
+fi
+if [ -n "$reason" ]; then
+  echo "skipped: the packages' paths against Debian's contents index: $reason"
+else
+  clashes=$(echo "$found" | grep -v '^dpkg: /usr/bin/dpkg$' || true)
+  [ -z "$clashes" ] || fail "paths of the packages that packages of Debian ship:"$'\n'"$clashes"
+  echo "apt-file: none of the $(wc -l <"$out/paths") paths of the ${#debs[@]} packages is a file of" \
+    "a Debian package (/usr/bin/dpkg, searched with them, is found)"
+fi
 
 section "shared library"
-configure -B "$out/shared" -D BUILD_SHARED_LIBS=ON -D BUILD_TESTING=OFF
+# Configured for /usr, whose library folder the loader searches anyway, and
+# installed elsewhere: bst must still find its library, and bst.pc name the
+# folders the files went to.
+configure -B "$out/shared" -D BUILD_SHARED_LIBS=ON -D BUILD_TESTING=OFF -D CMAKE_INSTALL_PREFIX=/usr \
+  -D CMAKE_INSTALL_LIBDIR=lib
 quiet_build "$out/shared"
 readelf -d "$out/shared/libbsttree.so" | grep -q "Library soname: \[libbsttree.so.$major\]" ||
   fail "the shared library's SONAME is not libbsttree.so.$major"
@@ -160,13 +362,13 @@ install_check "$out/static" static
 
 section "static and shared in one prefix"
 both="$out/both"
-cmake --install "$out/static" --prefix "$both" >/dev/null
-cmake --install "$out/shared" --prefix "$both" >/dev/null
+quiet cmake --install "$out/static" --prefix "$both"
+quiet cmake --install "$out/shared" --prefix "$both"
 for choice in "shared" "static -D BST_SHARED_LIBS=OFF" "shared -D BST_SHARED_LIBS=ON" \
               "shared -D BUILD_SHARED_LIBS=OFF"; do
   read -r want options <<<"$choice"
   rm -rf "$both-consumer"
-  cmake -S tests/install/c_consumer -B "$both-consumer" -G Ninja -D CMAKE_PREFIX_PATH="$both" $options >/dev/null
+  quiet cmake -S tests/install/c_consumer -B "$both-consumer" -G Ninja -D CMAKE_PREFIX_PATH="$both" $options
   quiet_build "$both-consumer"
   got=static
   readelf -d "$both-consumer/own_names" | grep -q 'NEEDED.*libbsttree\.so' && got=shared
@@ -178,30 +380,30 @@ echo "find_package(bst) takes the shared library by default, the static one with
 
 section "add_subdirectory under a C project"
 parent="$out/parent"
-cmake -S tests/install/subproject -B "$parent" -G Ninja -D BST_SOURCE_DIR="$PWD" >/dev/null
+quiet cmake -S tests/install/subproject -B "$parent" -G Ninja -D BST_SOURCE_DIR="$PWD"
 cmake --build "$parent"
 "$parent/app"
 built=$(cd "$parent" && find . -type f \( -name '*.a' -o -name '*.so*' -o -perm -u+x \) \
   ! -path '*/CMakeFiles/*' | sort | tr '\n' ' ')
 [ "$built" = "./app ./bst/libbsttree.a ./libtree.a " ] || fail "the parent built more: $built"
 [ "$(ctest --test-dir "$parent" -N | tail -n 1)" = "Total Tests: 0" ] || fail "the parent has our tests"
-cmake --install "$parent" --prefix "$parent/prefix" >/dev/null
+quiet cmake --install "$parent" --prefix "$parent/prefix"
 installed=$(cd "$parent/prefix" && find . -type f | sort | tr '\n' ' ')
 [ "$installed" = "./bin/app " ] || fail "the parent installed more: $installed"
 echo "only the library is built, nothing of ours installed"
-cmake "$parent" -D BST_BUILD_PROGRAM=ON -D BST_INSTALL=ON >/dev/null
-cmake --build "$parent" >/dev/null
-cmake --install "$parent" --prefix "$parent/asked" >/dev/null
+quiet cmake "$parent" -D BST_BUILD_PROGRAM=ON -D BST_INSTALL=ON
+quiet cmake --build "$parent"
+quiet cmake --install "$parent" --prefix "$parent/asked"
 for file in bin/bst include/bst/tree.h lib/pkgconfig/bst.pc; do
   [ -f "$parent/asked/$file" ] || fail "BST_BUILD_PROGRAM and BST_INSTALL did not install $file"
 done
-cmake --build "$parent" --target bst >/dev/null || fail "the parent's own bst target is gone"
+cmake --build "$parent" --target bst >"$out/logs/parent-bst.log" 2>&1 || fail "the parent's own bst target is gone"
 echo "BST_BUILD_PROGRAM=ON and BST_INSTALL=ON build and install bst beside the parent's own bst target"
 # A parent that builds shared libraries: its installed program runs, the
 # library being built into it.
-cmake -S tests/install/subproject -B "$parent-shared" -G Ninja -D BST_SOURCE_DIR="$PWD" -D BUILD_SHARED_LIBS=ON >/dev/null
+quiet cmake -S tests/install/subproject -B "$parent-shared" -G Ninja -D BST_SOURCE_DIR="$PWD" -D BUILD_SHARED_LIBS=ON
 quiet_build "$parent-shared"
-cmake --install "$parent-shared" --prefix "$parent-shared/prefix" >/dev/null
+quiet cmake --install "$parent-shared" --prefix "$parent-shared/prefix"
 (cd / && env -i "$parent-shared/prefix/bin/app") || fail "the installed program of a BUILD_SHARED_LIBS parent does not run"
 echo "under a parent with BUILD_SHARED_LIBS=ON, the installed program runs from its prefix"
 
@@ -210,15 +412,14 @@ configure -B "$out/fuzz" -D CMAKE_CXX_COMPILER=clang++ -D BST_FUZZ=ON
 quiet_build "$out/fuzz"
 for target in input tree program; do
   mkdir -p "$out/fuzz/corpus-$target" # new inputs go here, not into the seeds
-  "$out/fuzz/fuzz/fuzz_$target" -runs=2000 "$out/fuzz/corpus-$target" fuzz/corpus/$target \
-    >/dev/null 2>&1 || fail "fuzz_$target failed"
+  quiet "$out/fuzz/fuzz/fuzz_$target" -runs=2000 "$out/fuzz/corpus-$target" fuzz/corpus/$target
 done
 "$out/fuzz/bst" <examples/balanced.txt >/dev/null
 echo "everything builds; the fuzz targets and bst run"
 
 section "Ninja Multi-Config"
-cmake -S . -B "$out/multi" -G "Ninja Multi-Config" >/dev/null
+quiet cmake -S . -B "$out/multi" -G "Ninja Multi-Config"
 cmake --build "$out/multi" --config Release
 ctest --test-dir "$out/multi" -C Release -j "$jobs" --output-on-failure --no-tests=error --output-junit junit.xml
 
-printf '\nmatrix: every configuration passed\n'
+printf '\nmatrix: every configuration passed, in %d s\n' "$SECONDS"
