@@ -45,9 +45,10 @@
  *   Fails:    "never", or how a failure shows and what it leaves.
  *
  * Stack. A walk takes one stack frame per level of the tree it goes down,
- * so the depth of a tree is bounded by the thread's stack: in a Release
- * build an 8 MiB stack holds every walk over a chain of 150,000 levels,
- * such as sorted input builds with bst_insert. Over a tree that
+ * so the depth of a tree is bounded by the thread's stack: optimised (a
+ * Release build, or one with Debian's -O2 and hardening flags), an 8 MiB
+ * stack holds every walk over a chain of 150,000 levels, such as sorted
+ * input builds with bst_insert. Over a tree that
  * bst_balance or bst_insert_all left, no walk goes deeper than 64 frames.
  * Everything whose stack is "constant" descends in a loop.
  *

@@ -38,15 +38,24 @@ node_t *bst_test(node_t *tree) {
     return owned(min_node(tree->left));
 }
 
-static void print_tree(const node_t *tree, int depth) {
-    if (tree == nullptr)
-        return;
-    const int below = depth < INT_MAX ? depth + 1 : INT_MAX;
-    print_tree(tree->left, below);
+/* One node's line. It is a function of its own so that the drawing's
+ * frame, one a level, holds only the node and its depth: kept inline, the
+ * loop and its format strings take registers that every level then saves
+ * (stack.depth measures it). */
+[[gnu::noinline]] static void print_line(int depth, int val) {
     for (int i = 0; i < depth; i++)
         std::printf("-------");
-    std::printf(" %d \n\n", tree->val);
-    print_tree(tree->right, below);
+    std::printf(" %d \n\n", val);
+}
+
+/* Recurses into the left subtree and loops down the right one. */
+static void print_tree(const node_t *tree, int depth) {
+    for (; tree != nullptr; tree = tree->right) {
+        const int below = depth < INT_MAX ? depth + 1 : INT_MAX;
+        print_tree(tree->left, below);
+        print_line(depth, tree->val);
+        depth = below;
+    }
 }
 
 void bst_print(const node_t *tree, int depth) { print_tree(tree, depth); }
