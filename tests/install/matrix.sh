@@ -295,6 +295,10 @@ DEB_BUILD_OPTIONS="parallel=$jobs" CTEST_PARALLEL_LEVEL=$jobs \
 summary=$(grep -E '^[0-9]+% tests passed, 0 tests failed out of [0-9]+$' "$log") ||
   fail "the dh build ran no test suite, or not all of it passed"
 grep -q '^   dh_missing' "$log" || fail "dh_missing did not run"
+# The distribution's build may skip nothing: its flags optimise, and its
+# machine has what the tests need.
+dh_skips=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$log" | xargs)
+[ -z "$dh_skips" ] || fail "the dh build skipped tests: $dh_skips (the whole output: $log)"
 echo "dpkg-buildpackage -b: dh_auto_test: $summary; the last lines of its log:"
 tail -n 8 "$log" | sed 's/^/    /'
 for package in $packages $libpkg-dbgsym bst-dbgsym; do
