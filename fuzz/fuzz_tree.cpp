@@ -1,7 +1,7 @@
 // Bytes decoded into a sequence of tree operations, each done on the tree
 // and on a model of it written here plainly, recursively, after the rules
-// the library promises: an equal value goes left; search (one key or many),
-// ceil, floor, higher and lower return the occurrence nearest the root;
+// the library promises: an equal value goes left; search, ceil and floor
+// (one key or many), higher and lower return the occurrence nearest the root;
 // deletion removes that occurrence, and a node with two children takes its
 // successor's value, the successor's nearest occurrence in the right subtree
 // going instead; mirroring exchanges the contents of two child records, or
@@ -335,9 +335,23 @@ void check_bounds(const node_t *tree, mnode *model, int v) {
     check(bst_size(tree) == order.size());
 }
 
-// bst_search_all for `v`, its neighbours and every value of the model and
-// theirs, against the model's search key by key.
-void check_search_all(const node_t *tree, mnode *model, int v) {
+// The record of the bound of `key` in the model, from its in-order records
+// `order`: the first at or above `key` (`ceiling`) or the last at or below
+// it, and of its value the one nearest the root; null when there is none.
+const mnode *m_bound(mnode *model, const std::vector<mnode *> &order, int key, bool ceiling) {
+    const auto below = [](const mnode *n, int k) { return n->val < k; };
+    const auto above = [](int k, const mnode *n) { return k < n->val; };
+    if (ceiling) {
+        const auto at = std::lower_bound(order.begin(), order.end(), key, below);
+        return at == order.end() ? nullptr : nearest(model, *at);
+    }
+    const auto past = std::upper_bound(order.begin(), order.end(), key, above);
+    return past == order.begin() ? nullptr : nearest(model, *(past - 1));
+}
+
+// bst_search_all, bst_ceil_all and bst_floor_all for `v`, its neighbours
+// and every value of the model and theirs, against the model key by key.
+void check_batched(const node_t *tree, mnode *model, int v) {
     std::vector<mnode *> order;
     m_inorder(model, order);
     std::vector<int> keys;
@@ -354,6 +368,12 @@ void check_search_all(const node_t *tree, mnode *model, int v) {
     for (size_t i = 0; i < keys.size(); i++)
         check(id(found[i]) == id(m_search(model, keys[i])));
     check(found[keys.size()] == nullptr);
+    for (const bool ceiling : {true, false}) {
+        (ceiling ? bst_ceil_all : bst_floor_all)(tree, keys.data(), keys.size(), found.data());
+        for (size_t i = 0; i < keys.size(); i++)
+            check(id(found[i]) == id(m_bound(model, order, keys[i], ceiling)));
+        check(found[keys.size()] == nullptr);
+    }
 }
 
 // The probe, and the drawing while it stays small.
@@ -439,7 +459,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         case 3: // search
             check(id(bst_search(tree, v)) == id(m_search(model, v)));
             check(bst_is_present(tree, v) == (m_search(model, v) != nullptr));
-            check_search_all(tree, model, v);
+            check_batched(tree, model, v);
             break;
         case 4:
             check_bounds(tree, model, v);

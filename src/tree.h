@@ -263,6 +263,31 @@ BST_API node_t *bst_higher(const node_t *tree, int val);
  *   Fails:    never. */
 BST_API node_t *bst_lower(const node_t *tree, int val);
 
+/* Finds the bound of each of the n keys keys[0..n) and stores in found[i]
+ * what bst_ceil(tree, keys[i]) returns, several descents going down the
+ * tree at once as in bst_search_all: the next value at or above each key,
+ * as a join of sorted ranges or a lookup of intervals asks for. Nothing is
+ * allocated.
+ *   Returns:  nothing; the answers are in found[0..n).
+ *   Requires: `keys` and `found` not null unless n is 0 (checked): with
+ *             n = 0 nothing is read or stored; `tree` in search order (I1),
+ *             not checked.
+ *   Cost:     O(n * depth); stack constant.
+ *   Threads:  reads only.
+ *   Fails:    never. */
+BST_API void bst_ceil_all(const node_t *tree, const int *keys, size_t n, node_t **found);
+
+/* As bst_ceil_all, storing in found[i] what bst_floor(tree, keys[i])
+ * returns: the nearest value at or below each key.
+ *   Returns:  nothing; the answers are in found[0..n).
+ *   Requires: `keys` and `found` not null unless n is 0 (checked): with
+ *             n = 0 nothing is read or stored; `tree` in search order (I1),
+ *             not checked.
+ *   Cost:     O(n * depth); stack constant.
+ *   Threads:  reads only.
+ *   Fails:    never. */
+BST_API void bst_floor_all(const node_t *tree, const int *keys, size_t n, node_t **found);
+
 /* Finds the node with the smallest value, reached along the left links.
  *   Returns:  that node; null for the empty tree.
  *   Requires: `tree` in search order (I1), not checked.

@@ -20,8 +20,9 @@ bool add_to_sum(const node_t *node, void *ctx) {
     return true;
 }
 
-// Every read-only kind of call: lookups, extremes, counts, the order check,
-// whole walks both ways and range walks, folded into one number.
+// Every read-only kind of call: lookups, one key and many at a time,
+// extremes, counts, the order check, whole walks both ways and range walks,
+// folded into one number.
 std::uint64_t read_everything(node_t *tree, int seed) {
     std::uint64_t sum = 0;
     for (int i = 0; i < kValues; i += 7) {
@@ -34,6 +35,15 @@ std::uint64_t read_everything(node_t *tree, int seed) {
         for (int answer : answers)
             sum = sum * 7 + static_cast<std::uint64_t>(answer);
         sum = sum * 7 + bst_count(tree, v);
+    }
+    std::vector<int> keys;
+    for (int i = 0; i < kValues; i += 5)
+        keys.push_back((i * 11 + seed) % (2 * kValues) - kValues / 2);
+    std::vector<node_t *> found(keys.size());
+    for (const auto batched : {bst_search_all, bst_ceil_all, bst_floor_all}) {
+        batched(tree, keys.data(), keys.size(), found.data());
+        for (const node_t *node : found)
+            sum = sum * 7 + static_cast<std::uint64_t>(node != nullptr ? node->val : -4);
     }
     const int extremes[] = {bst_find_min(tree), bst_find_max(tree), bst_is_bst(tree) ? 1 : 0,
                             bst_count_child(tree)};
