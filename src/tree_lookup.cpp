@@ -9,10 +9,7 @@
 
 /* ---- Lookup, bounds, extremes and validation -------------------------- */
 
-/* Invariant of the descent: the record a search for `val` finds, the first
- * holding `val` on its path (I2), is `node` or below it, if there is one.
- *
- * Speed: the step is written out here and in search_group alike, where
+/* Speed: the step is written out here and in search_group alike, where
  * g++ -O3 compiles it to a conditional move; moved into a helper of its own
  * it turns back into a branch, which a random key mispredicts at every level
  * (docs.counts: one misprediction per search). It prefetches nothing: on a
@@ -20,6 +17,8 @@
  * cache already, and two prefetches a level cost more than they save there
  * (bst_layouts, in docs/performance.md, "The layout and the descents"). */
 static const node_t *find_node(const node_t *node, int val) {
+    /* Invariant: the record a search for `val` finds, the first holding
+     * `val` on its path (I2), is `node` or below it, if there is one. */
     while (node != nullptr && node->val != val)
         node = val > node->val ? node->right : node->left;
     return node;
