@@ -127,12 +127,14 @@ inline keys_t make_keys(int64_t n) {
 
 // The passes a contender takes part in.
 enum pass_bits : unsigned {
-    insert_pass = 1,  // built from the keys in random order, timed
-    random_built = 2, // lookups and the walk on a container built from them
-    delete_pass = 4,  // erasing every key; destroying a full container
-    sorted_pass = 8,  // built from the keys in increasing order, timed, then searched
-    sorted_chain = 16 // the same at the least n alone, if small: one by one, sorted
-                      // keys make a chain, and the build takes quadratic time
+    insert_pass = 1,    // built from the keys in random order, timed
+    random_built = 2,   // lookups and the walk on a container built from them
+    delete_pass = 4,    // erasing every key; destroying a full container
+    sorted_pass = 8,    // built from the keys in increasing order, timed, then searched
+    sorted_chain = 16,  // the same at the least n alone, if small: one by one, sorted
+                        // keys make a chain, and the build takes quadratic time
+    lookups_sorted = 32 // the lookups and the walk of random_built run on the container
+                        // built from the keys in increasing order instead
 };
 
 // A container behind plain functions; `c` is what create() made. A null
@@ -152,8 +154,11 @@ struct contender {
     // which is 0 at run time, unknown to the compiler.
     tally (*lookup[lookup_kinds])(const void *c, const std::vector<int> &keys);
     tally (*chained[lookup_kinds])(const void *c, const std::vector<int> &keys, int zero);
-    // bst_search_all's batches: the tree's alone.
+    // bst_search_all's, bst_ceil_all's and bst_floor_all's batches: the
+    // tree's alone.
     tally (*search_all)(const void *c, const std::vector<int> &keys);
+    tally (*ceil_all)(const void *c, const std::vector<int> &keys);
+    tally (*floor_all)(const void *c, const std::vector<int> &keys);
     uint64_t (*walk)(const void *c); // walk_hash_step() over the values in order
     // Erases every one of keys, all stored; true when that emptied it.
     bool (*erase_all)(void *c, const std::vector<int> &keys);
@@ -162,6 +167,11 @@ struct contender {
     // root at 1); -1 where the container is not a binary tree. Untimed.
     long (*depth_sum)(const void *c);
 };
+
+// The keys a contender's container for the lookups is built from.
+inline const std::vector<int> keys_t::*lookup_source(const contender *c) {
+    return (c->passes & lookups_sorted) != 0 ? &keys_t::sorted : &keys_t::insert;
+}
 
 // Every contender of this build, the tree's first, and those left out of it.
 std::vector<const contender *> contenders();

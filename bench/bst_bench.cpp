@@ -12,8 +12,11 @@
 //   `lower` of stored and absent keys alternately, each key independent of
 //   the one before (throughput), and as `search-chained`, `ceil-chained` ...
 //   each key depending on what the previous lookup found (latency);
-//   `search-all`, bst_search_all in batches; `walk`, the in-order walk;
-//   `search-sorted`, searching the container built from sorted keys;
+//   `search-all`, `ceil-all` and `floor-all`, bst_search_all, bst_ceil_all
+//   and bst_floor_all in batches; `walk`, the in-order walk; on the
+//   container built from the random keys, or for `multiset-hint-if-converted`
+//   from the sorted ones; `search-sorted`, searching the container built from
+//   sorted keys;
 // - `balance` (bst_balance of a tree built by insertion), `delete` (every
 //   key, in another order) and `destroy` (a full container), each in a child.
 // Every pass checks what it found against the keys (a count and a sum, or a
@@ -23,11 +26,16 @@
 //   BST_BENCH_SIZES  the values of n (default "10000 100000 1000000")
 //   BST_BENCH_OPS    operations per timed repetition: each repeats its pass
 //                    over the n keys as often as fits (default 200000), and
-//                    at least BST_BENCH_PASSES times (default 3)
+//                    at least BST_BENCH_PASSES times (default 3) as long as
+//                    that stays within BST_BENCH_MAX_OPS operations (default
+//                    3000000): once, at 10^7 keys
+// At the end it writes on standard error the largest resident set of the
+// process and of any of its children.
 #include "bench_common.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -297,7 +305,7 @@ const void *kept(const contender *c, const keys_t &k, const std::vector<int> key
     if (it == kept_containers.end()) {
         void *t = c->create();
         c->build(t, k.*from);
-        if (from == &keys_t::insert && c->finish != nullptr)
+        if (from == bench::lookup_source(c) && c->finish != nullptr)
             c->finish(t);
         it = kept_containers.emplace(key, t).first;
     }
@@ -333,7 +341,7 @@ int zero = 0;
 void bm_lookup(benchmark::State &state, const contender *c, unsigned kind, bool absent,
                bool chained) {
     const char *what = absent ? "miss" : lookup_names[kind];
-    on_kept(state, c, &keys_t::insert, what, [=](const void *t, const keys_t &k) {
+    on_kept(state, c, bench::lookup_source(c), what, [=](const void *t, const keys_t &k) {
         const auto &vs = lookup_keys(k, kind, absent);
         const tally got = chained ? c->chained[kind](t, vs, zero) : c->lookup[kind](t, vs);
         return got == lookup_expected(k, kind, absent);
@@ -341,12 +349,21 @@ void bm_lookup(benchmark::State &state, const contender *c, unsigned kind, bool 
 }
 
 void bm_search_all(benchmark::State &state, const contender *c) {
-    on_kept(state, c, &keys_t::insert, "batched search",
+    on_kept(state, c, bench::lookup_source(c), "batched search",
             [=](const void *t, const keys_t &k) { return c->search_all(t, k.lookup) == k.hit; });
 }
 
+// bst_ceil_all or bst_floor_all, over the keys of the ceil and floor passes.
+void bm_bound_all(benchmark::State &state, const contender *c, unsigned kind) {
+    on_kept(state, c, bench::lookup_source(c), "batched bound",
+            [=](const void *t, const keys_t &k) {
+                const auto pass = kind == bench::ceil_kind ? c->ceil_all : c->floor_all;
+                return pass(t, k.near) == k.neighbour[kind];
+            });
+}
+
 void bm_walk(benchmark::State &state, const contender *c) {
-    on_kept(state, c, &keys_t::insert, "walk",
+    on_kept(state, c, bench::lookup_source(c), "walk",
             [=](const void *t, const keys_t &k) { return c->walk(t) == k.walk; });
 }
 
@@ -417,6 +434,10 @@ void add_passes(const contender *c, int64_t n, int64_t iterations, bool chain_n)
     }
     if (c->search_all != nullptr)
         add("search-all", c, n, iterations, false, bm_search_all);
+    for (unsigned kind : {bench::ceil_kind, bench::floor_kind})
+        if ((kind == bench::ceil_kind ? c->ceil_all : c->floor_all) != nullptr)
+            add(std::string(lookup_names[kind]) + "-all", c, n, iterations, false,
+                [=](benchmark::State &s, const contender *x) { bm_bound_all(s, x, kind); });
     add("walk", c, n, iterations, false, bm_walk);
     if ((p & bench::delete_pass) != 0) {
         add("delete", c, n, iterations, true, bm_delete);
@@ -436,6 +457,7 @@ int main(int argc, char **argv) {
             ns.push_back(n);
     const int64_t budget = from_env("BST_BENCH_OPS", 200000);
     const int64_t passes = std::max<int64_t>(1, from_env("BST_BENCH_PASSES", 3));
+    const int64_t most = from_env("BST_BENCH_MAX_OPS", 3000000);
     zero = argc < 0 ? 1 : 0;
     // The keys first, so that no benchmark meets the heap while they are
     // being made.
@@ -443,7 +465,7 @@ int main(int argc, char **argv) {
         keys(n);
     for (int64_t n : ns)
         for (const contender *c : bench::contenders())
-            add_passes(c, n, std::max(passes, budget / n),
+            add_passes(c, n, std::max<int64_t>(1, std::min(std::max(passes, budget / n), most / n)),
                        n == *std::min_element(ns.begin(), ns.end()) && n <= chain_limit);
 
     const std::string skipped = bench::skipped_contenders();
@@ -457,5 +479,11 @@ int main(int argc, char **argv) {
     benchmark::Shutdown();
     for (const auto &[key, t] : kept_containers)
         key.first->destroy(t);
+    struct rusage self {};
+    struct rusage children {};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    std::fprintf(stderr, "bst_bench: largest resident set %ld MiB, of a child %ld MiB\n",
+                 self.ru_maxrss / 1024, children.ru_maxrss / 1024);
     return failed ? 1 : 0;
 }

@@ -61,8 +61,13 @@ void random_passes(const contender *c, const keys_t &k, int64_t n) {
         c->destroy(t);
         return;
     }
-    if ((c->passes & bench::insert_pass) == 0)
-        c->build(t, k.insert);
+    if ((c->passes & bench::insert_pass) == 0) {
+        c->build(t, k.*bench::lookup_source(c));
+    } else if (bench::lookup_source(c) != &keys_t::insert) {
+        c->destroy(t);
+        t = c->create();
+        c->build(t, k.*bench::lookup_source(c));
+    }
     if (c->finish != nullptr) {
         CALLGRIND_ZERO_STATS;
         c->finish(t);
@@ -89,6 +94,15 @@ void random_passes(const contender *c, const keys_t &k, int64_t n) {
         const tally found = c->search_all(t, k.lookup);
         CALLGRIND_DUMP_STATS_AT("search-all");
         check(found == k.hit, "batched search");
+    }
+    for (unsigned kind : {bench::ceil_kind, bench::floor_kind}) {
+        const auto pass = kind == bench::ceil_kind ? c->ceil_all : c->floor_all;
+        if (pass == nullptr)
+            continue;
+        CALLGRIND_ZERO_STATS;
+        const tally found = pass(t, k.near);
+        CALLGRIND_DUMP_STATS_AT(kind == bench::ceil_kind ? "ceil-all" : "floor-all");
+        check(found == k.neighbour[kind], "batched bound");
     }
     CALLGRIND_ZERO_STATS;
     const uint64_t h = c->walk(t);

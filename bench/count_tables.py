@@ -36,7 +36,7 @@ import re
 import sys
 
 RANDOM_PASSES = ("insert", "balance", "search", "miss", "ceil", "floor", "higher", "lower",
-                 "search-all", "walk", "delete")
+                 "search-all", "ceil-all", "floor-all", "walk", "delete")
 SORTED_PASSES = ("build-sorted", "search-sorted")
 METRICS = (("instructions", lambda e: e["Ir"], 1),
            ("D1 misses", lambda e: e["D1mr"] + e["D1mw"], 2),

@@ -2,7 +2,7 @@
 """Turns bst_bench's JSON output, one file per run, into Markdown tables:
 the tree's nanoseconds per value and its ratio to every peer, the heap each
 holds per value, the builds from random and from sorted keys, the balanced
-tree's lookups, and the targets the tree is held to.
+and the bulk-built tree's lookups, and the targets the tree is held to.
 
     python3 bench/report.py [--targets] RUN.json [RUN.json ...]
 
@@ -17,34 +17,55 @@ import sys
 
 OPS = ("insert", "insert-used", "search", "search-chained", "miss", "ceil", "ceil-chained",
        "floor", "higher", "lower", "walk", "delete", "destroy")
+LOOKUPS = ("search", "search-chained", "miss", "ceil", "ceil-chained", "floor", "higher", "lower",
+           "walk")
+BATCHED = (("search-all", "search"), ("ceil-all", "ceil"), ("floor-all", "floor"))
 PEERS = ("multiset", "multiset-if-converted", "bs_multiset", "rb_multiset", "btree", "tsearch",
          "vector")
-# The branch-free form of std::multiset's lookups (bst_counts: one
-# misprediction per lookup), which the lookup targets compare with.
+# std::multiset at its best on lookups: compiled in its branch-free form
+# (bst_counts: one misprediction per lookup), built from the keys in their
+# random order or from the sorted keys with a hint; of the two, the faster
+# in each run is the one a lookup target compares with.
 BRANCH_FREE = "multiset-if-converted"
+BEST_MULTISET = (BRANCH_FREE, "multiset-hint-if-converted")
 
-# (what, tree's benchmark, the other's, at most[, at which n]), by default at
-# these n
-TARGET_SIZES = (100000, 1000000)
+# (what, tree's benchmark, the other's (or the faster of several), at most,
+# at which n)
+OLD_SIZES = (100000, 1000000)
+NEW_SIZES = (1000000, 10000000)
 TARGETS = (
     ("sorted build, fresh heap: bst_insert_all / multiset insert(end(), v)",
-     "build-sorted/tree-bulk", "build-sorted/multiset-hint", 0.6),
+     "build-sorted/tree-bulk", "build-sorted/multiset-hint", 0.6, OLD_SIZES),
     ("sorted build, used heap: the same", "build-sorted-used/tree-bulk",
-     "build-sorted-used/multiset-hint", 1.0),
+     "build-sorted-used/multiset-hint", 1.0, OLD_SIZES),
     ("random build, fresh heap: bst_insert_all / multiset insert(v) one by one",
-     "insert/tree-bulk", "insert/multiset", 0.25),
-    ("random build, used heap: the same", "insert-used/tree-bulk", "insert-used/multiset", 0.25),
+     "insert/tree-bulk", "insert/multiset", 0.25, OLD_SIZES),
+    ("random build, used heap: the same", "insert-used/tree-bulk", "insert-used/multiset", 0.25,
+     OLD_SIZES),
     ("random build, fresh heap: bst_insert_all / copy into a vector and std::sort",
-     "insert/tree-bulk", "insert/vector", 2.0),
-    ("balanced tree, search hit / multiset's branch-free find", "search/tree-balanced",
-     "search/" + BRANCH_FREE, 0.6),
-    ("balanced tree, search miss / the same", "miss/tree-balanced", "miss/" + BRANCH_FREE, 0.6),
-    ("balanced tree, bst_ceil / multiset's branch-free lower_bound", "ceil/tree-balanced",
-     "ceil/" + BRANCH_FREE, 1.0),
-    ("balanced tree, bst_floor / the same, the predecessor of upper_bound",
-     "floor/tree-balanced", "floor/" + BRANCH_FREE, 1.0),
+     "insert/tree-bulk", "insert/vector", 2.0, OLD_SIZES + NEW_SIZES[1:]),
+    ("bulk-built tree, search hit / multiset at its best", "search/tree-bulk",
+     tuple("search/" + m for m in BEST_MULTISET), 0.4, NEW_SIZES),
+    ("bulk-built tree, search miss / the same", "miss/tree-bulk",
+     tuple("miss/" + m for m in BEST_MULTISET), 0.5, NEW_SIZES),
+    ("bulk-built tree, bst_ceil / multiset's lower_bound at its best", "ceil/tree-bulk",
+     tuple("ceil/" + m for m in BEST_MULTISET), 0.65, NEW_SIZES),
+    ("bulk-built tree, bst_floor / the predecessor of upper_bound, the same", "floor/tree-bulk",
+     tuple("floor/" + m for m in BEST_MULTISET), 0.65, NEW_SIZES),
+    ("balanced tree, search hit / multiset at its best", "search/tree-balanced",
+     tuple("search/" + m for m in BEST_MULTISET), 0.6, OLD_SIZES),
+    ("balanced tree, search miss / the same", "miss/tree-balanced",
+     tuple("miss/" + m for m in BEST_MULTISET), 0.6, OLD_SIZES),
+    ("balanced tree, bst_ceil / multiset's lower_bound at its best", "ceil/tree-balanced",
+     tuple("ceil/" + m for m in BEST_MULTISET), 1.0, (100000,) + NEW_SIZES),
+    ("balanced tree, bst_floor / the predecessor of upper_bound, the same", "floor/tree-balanced",
+     tuple("floor/" + m for m in BEST_MULTISET), 1.0, (100000,) + NEW_SIZES),
     ("balanced tree, bst_search_all / bst_search one at a time", "search-all/tree-balanced",
      "search/tree-balanced", 0.35, (1000000,)),
+    ("balanced tree, bst_ceil_all / bst_ceil one at a time", "ceil-all/tree-balanced",
+     "ceil/tree-balanced", 0.35, (1000000,)),
+    ("bulk-built tree, bst_ceil_all / bst_ceil one at a time", "ceil-all/tree-bulk",
+     "ceil/tree-bulk", 0.35, (1000000,)),
 )
 
 
@@ -98,11 +119,17 @@ class Runs:
         return [rows[(op, contender, n)][0] for rows in self.runs if (op, contender, n) in rows]
 
     def ratios(self, a, b, n):
-        """Per run, benchmark a's time over b's; each "op/contender"."""
-        (op_a, c_a), (op_b, c_b) = a.split("/"), b.split("/")
-        keys = (op_a, c_a, n), (op_b, c_b, n)
-        return [rows[keys[0]][0] / rows[keys[1]][0] for rows in self.runs
-                if keys[0] in rows and keys[1] in rows]
+        """Per run, benchmark a's time over b's, or over the fastest of b when
+        b is a tuple; each "op/contender"."""
+        others = b if isinstance(b, tuple) else (b,)
+        keys_a = tuple(a.split("/")) + (n,)
+        keys_b = [tuple(x.split("/")) + (n,) for x in others]
+        out = []
+        for rows in self.runs:
+            times = [rows[k][0] for k in keys_b if k in rows]
+            if keys_a in rows and times:
+                out.append(rows[keys_a][0] / min(times))
+        return out
 
     def spread(self, keys):
         cv = [rows[k][2] for rows in self.runs for k in keys if k in rows and rows[k][2] is not None]
@@ -123,15 +150,41 @@ def targets(r):
     print("Targets: the tree's time over the other's, per run (met when every run is at most "
           "the bound)\n")
     rows = []
-    for what, a, b, bound, *at in TARGETS:
-        for n in [n for n in r.sizes if n in (at[0] if at else TARGET_SIZES)]:
+    for what, a, b, bound, sizes in TARGETS:
+        for n in [n for n in r.sizes if n in sizes]:
             got = r.ratios(a, b, n)
             if got:
                 verdict = "met" if max(got) <= bound else "missed"
-                keys = [tuple(x.split("/")) + (n,) for x in (a, b)]
+                others = b if isinstance(b, tuple) else (b,)
+                keys = [tuple(x.split("/")) + (n,) for x in (a,) + others]
                 rows.append([f"{n:,}", what, f"≤ {bound:g}", span(got), verdict,
                              r.spread(keys)])
     table(["n", "target", "bound", "ratio", "verdict", "spread"], rows)
+
+
+def lookup_table(r, tree, others, ops=LOOKUPS):
+    """The passes `ops` of `tree` against the multiset at its best and
+    `others`, and each batched lookup against the same lookups one at a
+    time."""
+    rows = []
+    for n in r.sizes:
+        for op in ops:
+            if r.has(op, tree, n):
+                best = tuple(f"{op}/{m}" for m in BEST_MULTISET)
+                keys = [(op, c, n) for c in (tree,) + BEST_MULTISET + others]
+                rows.append([f"{n:,}", op, ns(r.times(op, tree, n)),
+                             span(r.ratios(f"{op}/{tree}", best, n))]
+                            + [span(r.ratios(f"{op}/{tree}", f"{op}/{c}", n)) for c in others]
+                            + ["-", r.spread(keys)])
+        for batched, one in BATCHED:
+            if r.has(batched, tree, n):
+                keys = [(batched, tree, n), (one, tree, n)]
+                rows.append([f"{n:,}", batched, ns(r.times(batched, tree, n)), "-"]
+                            + ["-" for _ in others]
+                            + [span(r.ratios(f"{batched}/{tree}", f"{one}/{tree}", n)),
+                               r.spread(keys)])
+    table(["n", "pass", f"{tree} ns", "/ multiset at its best"] + [f"/ {c}" for c in others]
+          + ["/ one at a time", "spread"], rows)
 
 
 def main():
@@ -201,21 +254,17 @@ def main():
            "list ns", "list / multiset-hint", "one by one ns", "one by one / tree-bulk",
            "spread"], rows)
 
-    print("\nRandom keys, the tree after bst_balance (tree-balanced) against std::multiset as "
-          "compiled, in its branch-free form, and the tree as inserted\n")
-    rows = []
-    for n in r.sizes:
-        if r.has("balance", "tree-balanced", n):
-            rows.append([f"{n:,}", "balance", ns(r.times("balance", "tree-balanced", n)), "-",
-                         "-", "-", r.spread([("balance", "tree-balanced", n)])])
-        for op in OPS + ("search-all",):
-            if r.has(op, "tree-balanced", n):
-                keys = [(op, c, n) for c in ("tree-balanced", "multiset", BRANCH_FREE, "tree")]
-                rows.append([f"{n:,}", op, ns(r.times(op, "tree-balanced", n))]
-                            + [span(r.ratios(f"{op}/tree-balanced", f"{op}/{c}", n))
-                               for c in ("multiset", BRANCH_FREE, "tree")] + [r.spread(keys)])
-    table(["n", "pass", "tree-balanced ns", "/ multiset", f"/ {BRANCH_FREE}", "/ tree",
-           "spread"], rows)
+    print("\nRandom keys, the tree after bst_balance (tree-balanced), its records where "
+          "insertion put them, against std::multiset at its best (the faster of "
+          "multiset-if-converted and multiset-hint-if-converted), std::multiset as compiled and "
+          "the tree as inserted; each batched lookup against the same lookups one at a time\n")
+    lookup_table(r, "tree-balanced", ("multiset", "tree"), ("balance",) + OPS)
+
+    print("\nRandom keys, the tree bst_insert_all built (tree-bulk), its records in van Emde "
+          "Boas order, against std::multiset at its best (the faster of multiset-if-converted "
+          "and multiset-hint-if-converted), the same keys balanced in place and the tree as "
+          "inserted; each batched lookup against the same lookups one at a time\n")
+    lookup_table(r, "tree-bulk", ("tree-balanced", "tree"))
 
     print()
     targets(r)

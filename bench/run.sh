@@ -8,9 +8,10 @@
 #   bash bench/run.sh [--full | --targets] [extra bst_bench flags]
 # By default one run of 2 repetitions.
 # --full: 2 runs of 2 repetitions, to see how far the runs differ.
-# --targets: only the benchmarks the targets compare, at n = 10^5 and 10^6
-#            (BST_BENCH_SIZES), one run of 3 repetitions, and the targets'
-#            table.
+# --targets: only the benchmarks the targets compare, at n = 10^5, 10^6 and
+#            10^7 (BST_BENCH_SIZES), one run of 3 repetitions, and the
+#            targets' table. bst_bench says at the end how much memory it
+#            and the largest of its children held at most.
 # The JSON output of each run stays in build/bench/ (or BENCH_OUT), for
 # bench/plot.sh.
 set -euo pipefail
@@ -25,8 +26,8 @@ case "${1:-}" in
     ;;
   --targets)
     reps=${REPS:-3}
-    export BST_BENCH_SIZES=${BST_BENCH_SIZES:-100000 1000000}
-    set -- "$@" --benchmark_filter='^((build-sorted(-used)?/(tree-bulk|multiset-hint|list))|(insert(-used)?/(tree-bulk|multiset|vector))|((search|miss|ceil|floor)/(tree-balanced|multiset|multiset-if-converted))|search-all/tree-balanced)/'
+    export BST_BENCH_SIZES=${BST_BENCH_SIZES:-100000 1000000 10000000}
+    set -- "$@" --benchmark_filter='^((build-sorted(-used)?/(tree-bulk|multiset-hint|list))|(insert(-used)?/(tree-bulk|multiset|vector))|((search|miss|ceil|floor)/(tree-balanced|tree-bulk|multiset-if-converted|multiset-hint-if-converted))|((search|ceil)-all/(tree-balanced|tree-bulk)))/'
     shift
     report=(--targets)
     ;;

@@ -1,7 +1,7 @@
 // Bytes decoded into a sequence of tree operations, each done on the tree
 // and on a model of it written here plainly, recursively, after the rules
-// the library promises: an equal value goes left; search (one key or many),
-// ceil, floor, higher and lower return the occurrence nearest the root;
+// the library promises: an equal value goes left; search, ceil and floor
+// (one key or many), higher and lower return the occurrence nearest the root;
 // deletion removes that occurrence, and a node with two children takes its
 // successor's value, the successor's nearest occurrence in the right subtree
 // going instead; mirroring exchanges the contents of two child records, or
@@ -14,7 +14,9 @@
 // Balancing and bulk insertion are modelled as plainly: the records in
 // in-order (a batch's new records after stored equal ones, in the batch's
 // order), rebuilt into a complete tree whose deepest level fills from the
-// left; a range walk as the in-order records filtered by value.
+// left; a range walk as the in-order records filtered by value. A bulk
+// insertion's new records are told apart by the order they were allocated
+// in, which into an empty tree is the van Emde Boas order of complete_tree.h.
 //
 // One byte per operation: its low three bits pick the operation, bit 3 set
 // takes the value from the next four bytes (any int), otherwise the high
@@ -205,23 +207,28 @@ void live_records(const node_t *t, std::unordered_map<const node_t *, int> &out)
 }
 
 // Numbers the records a bulk insertion of `vals` made, from the blocks it
-// allocated and kept, in the order it allocated them (`made`). Of the new
-// records of one value, the first allocated stands for the first occurrence
-// of that value in `vals`, as bst_insert_all promises, and takes its number:
-// first_id plus its index in `vals`. Where the library then puts each one is
-// checked against the model, which places them by that number.
+// allocated and kept, in the order it allocated them (`made`). In in-order
+// the new records stand in the stable order of their values, after the
+// stored equal ones: the r-th of them is the r-th of `vals` sorted stably,
+// and takes its number, first_id plus its index in `vals`. Into a stored
+// tree the records are made in that order; into an empty one, the k-th
+// made stands at the in-order rank van_emde_boas_ranks(n)[k]. Where the
+// library then puts each one is checked against the model, which places
+// them by that number.
 void learn_new_records(const std::vector<const void *> &made, const std::vector<int> &vals,
-                       int first_id) {
+                       int first_id, bool into_empty) {
     check(made.size() == vals.size());
-    std::vector<bool> taken(vals.size(), false);
-    for (const void *block : made) {
-        const auto *node = static_cast<const node_t *>(block);
-        check(id_of.count(node) == 0);
-        size_t i = 0;
-        while (i < vals.size() && (taken[i] || vals[i] != node->val))
-            i++;
-        check(i < vals.size());
-        taken[i] = true;
+    std::vector<size_t> by_value(vals.size());
+    for (size_t i = 0; i < vals.size(); i++)
+        by_value[i] = i;
+    std::stable_sort(by_value.begin(), by_value.end(),
+                     [&](size_t a, size_t b) { return vals[a] < vals[b]; });
+    const std::vector<size_t> ranks =
+        into_empty ? van_emde_boas_ranks(vals.size()) : std::vector<size_t>{};
+    for (size_t k = 0; k < made.size(); k++) {
+        const auto *node = static_cast<const node_t *>(made[k]);
+        const size_t i = by_value[into_empty ? ranks[k] : k];
+        check(id_of.count(node) == 0 && node->val == vals[i]);
         id_of[node] = first_id + static_cast<int>(i);
     }
 }
@@ -328,9 +335,23 @@ void check_bounds(const node_t *tree, mnode *model, int v) {
     check(bst_size(tree) == order.size());
 }
 
-// bst_search_all for `v`, its neighbours and every value of the model and
-// theirs, against the model's search key by key.
-void check_search_all(const node_t *tree, mnode *model, int v) {
+// The record of the bound of `key` in the model, from its in-order records
+// `order`: the first at or above `key` (`ceiling`) or the last at or below
+// it, and of its value the one nearest the root; null when there is none.
+const mnode *m_bound(mnode *model, const std::vector<mnode *> &order, int key, bool ceiling) {
+    const auto below = [](const mnode *n, int k) { return n->val < k; };
+    const auto above = [](int k, const mnode *n) { return k < n->val; };
+    if (ceiling) {
+        const auto at = std::lower_bound(order.begin(), order.end(), key, below);
+        return at == order.end() ? nullptr : nearest(model, *at);
+    }
+    const auto past = std::upper_bound(order.begin(), order.end(), key, above);
+    return past == order.begin() ? nullptr : nearest(model, *(past - 1));
+}
+
+// bst_search_all, bst_ceil_all and bst_floor_all for `v`, its neighbours
+// and every value of the model and theirs, against the model key by key.
+void check_batched(const node_t *tree, mnode *model, int v) {
     std::vector<mnode *> order;
     m_inorder(model, order);
     std::vector<int> keys;
@@ -347,6 +368,12 @@ void check_search_all(const node_t *tree, mnode *model, int v) {
     for (size_t i = 0; i < keys.size(); i++)
         check(id(found[i]) == id(m_search(model, keys[i])));
     check(found[keys.size()] == nullptr);
+    for (const bool ceiling : {true, false}) {
+        (ceiling ? bst_ceil_all : bst_floor_all)(tree, keys.data(), keys.size(), found.data());
+        for (size_t i = 0; i < keys.size(); i++)
+            check(id(found[i]) == id(m_bound(model, order, keys[i], ceiling)));
+        check(found[keys.size()] == nullptr);
+    }
 }
 
 // The probe, and the drawing while it stays small.
@@ -432,7 +459,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         case 3: // search
             check(id(bst_search(tree, v)) == id(m_search(model, v)));
             check(bst_is_present(tree, v) == (m_search(model, v) != nullptr));
-            check_search_all(tree, model, v);
+            check_batched(tree, model, v);
             break;
         case 4:
             check_bounds(tree, model, v);
@@ -475,13 +502,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 for (size_t k = 0; k < more && i < size; k++)
                     vals.push_back(static_cast<int8_t>(data[i++]) / 8);
                 const int first_id = next_id;
+                const bool into_empty = tree == nullptr;
                 std::vector<const void *> made;
                 {
                     alloc_scope scope;
                     check(bst_insert_all(&tree, vals.data(), vals.size()));
                     made = kept(scope.stats());
                 }
-                learn_new_records(made, vals, first_id);
+                learn_new_records(made, vals, first_id, into_empty);
                 model = m_insert_all(model, vals, &next_id);
                 break;
             }

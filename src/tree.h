@@ -50,7 +50,9 @@
  * stack holds every walk over a chain of 150,000 levels, such as sorted
  * input builds with bst_insert. Over a tree that
  * bst_balance or bst_insert_all left, no walk goes deeper than 64 frames.
- * Everything whose stack is "constant" descends in a loop.
+ * Everything whose stack is "constant" takes a bounded amount of it: the
+ * descents are loops, and bst_insert_all's layout of a new tree recurses at
+ * most seven calls deep.
  *
  * Threads. The library keeps no state of its own and locks nothing. The
  * operations that read only may run at the same time, in any number of
@@ -264,6 +266,31 @@ BST_API node_t *bst_higher(const node_t *tree, int val);
  *   Fails:    never. */
 BST_API node_t *bst_lower(const node_t *tree, int val);
 
+/* Finds the bound of each of the n keys keys[0..n) and stores in found[i]
+ * what bst_ceil(tree, keys[i]) returns, several descents going down the
+ * tree at once as in bst_search_all: the next value at or above each key,
+ * as a join of sorted ranges or a lookup of intervals asks for. Nothing is
+ * allocated.
+ *   Returns:  nothing; the answers are in found[0..n).
+ *   Requires: `keys` and `found` not null unless n is 0 (checked): with
+ *             n = 0 nothing is read or stored; `tree` in search order (I1),
+ *             not checked.
+ *   Cost:     O(n * depth); stack constant.
+ *   Threads:  reads only.
+ *   Fails:    never. */
+BST_API void bst_ceil_all(const node_t *tree, const int *keys, size_t n, node_t **found);
+
+/* As bst_ceil_all, storing in found[i] what bst_floor(tree, keys[i])
+ * returns: the nearest value at or below each key.
+ *   Returns:  nothing; the answers are in found[0..n).
+ *   Requires: `keys` and `found` not null unless n is 0 (checked): with
+ *             n = 0 nothing is read or stored; `tree` in search order (I1),
+ *             not checked.
+ *   Cost:     O(n * depth); stack constant.
+ *   Threads:  reads only.
+ *   Fails:    never. */
+BST_API void bst_floor_all(const node_t *tree, const int *keys, size_t n, node_t **found);
+
 /* Finds the node with the smallest value, reached along the left links.
  *   Returns:  that node; null for the empty tree.
  *   Requires: `tree` in search order (I1), not checked.
@@ -417,13 +444,23 @@ BST_API node_t *bst_balance(node_t *tree);
  * (duplicates kept, values equal to stored ones too), and leaves *tree
  * balanced exactly as bst_balance leaves it, storing the new root in *tree.
  * In the in-order sequence each new record stands after every stored record
- * of an equal value, and new records of equal values keep the order of
- * `vals`: the result is that of a stable merge, stored records first (I2).
- * The new nodes are allocated in that order too, the sorted order of
- * `vals`, so the first node allocated for a value is the first of its new
- * records. Into an empty tree each new node is written once, as it is
- * allocated. Besides the n new nodes it allocates, only when `vals` is not
- * in increasing order, one temporary array of n ints to sort them in, freed
+ * of an equal value: the result is that of a stable merge, stored records
+ * first (I2). Into a stored tree the new nodes are allocated in the sorted
+ * order of `vals`. Into an empty tree they are allocated in the van Emde
+ * Boas order of the complete tree: of its H levels, the nodes of the top
+ * floor(H/2) first, in that order, then each subtree hanging below them,
+ * from the left, in that order; one level is its node alone. The values 1
+ * to 15 get their nodes in the order 8 4 12, 2 1 3, 6 5 7, 10 9 11,
+ * 14 13 15. As a heap hands out blocks in the order they are asked for
+ * while it has no free ones, the records of the few levels a descent
+ * crosses then stand close together, in about log_B(n) blocks of B records
+ * for every size B of cache line or page, rather than one block per level:
+ * the lookups of such a tree are faster than those of a tree of the same
+ * shape whose records are where insertions put them (which a tree built by
+ * bst_insert and balanced in place keeps). Each new node is written as it
+ * is allocated, and linked below its parent, made before it, at once.
+ * Besides the n new nodes it allocates, only when `vals` is not in
+ * increasing order, one temporary array of n ints to sort them in, freed
  * before it returns. With n = 0 it balances the tree.
  *   Returns:  true on success.
  *   Requires: `tree`, the address of the caller's root variable, not null

@@ -7,14 +7,16 @@
 
 /* ---- Balancing and bulk insertion ----------------------------------------- */
 
-/* Both operations fold records, taken one at a time in in-order, into the
- * complete tree as they come. bst_balance takes them from the tree laid out
- * as a vine, a chain of right links in in-order with every left link null;
- * bst_insert_all from the merge of that vine with the new nodes, or, into an
- * empty tree, straight from the allocator, so that each new node is written
- * once, while it is in the cache. Nothing recurses but the sort of the
- * values, one level per byte of an int, and the release of a fold cut short,
- * one level per level of the tree. */
+/* bst_balance folds records, taken one at a time in in-order, into the
+ * complete tree as they come, from the tree laid out as a vine, a chain of
+ * right links in in-order with every left link null; bst_insert_all folds
+ * the merge of that vine with the new nodes in the same way. Into an empty
+ * tree bst_insert_all makes the complete tree's nodes in van Emde Boas
+ * order instead (lay_out below), which puts the few levels a descent
+ * crosses close together in memory. Nothing recurses but the sort of the
+ * values, one level per byte of an int, the layout, one level per halving
+ * of the tree's height, and the release of a layout cut short, one level
+ * per level of the tree. */
 
 /* Turns the tree at *root into a vine by rotating every left child up, and
  * returns its number of nodes. This is the first half of the rebalancing of
@@ -116,28 +118,6 @@ static void fold_place(fold_t *f, node_t *node) {
 /* The root, once every node is placed; null for none. */
 static node_t *fold_root(const fold_t *f) { return f->latest[f->height - 1]; }
 
-/* Frees the nodes placed so far. Each hangs below the latest node of its
- * height, or waits, with everything under it, for a parent not yet placed:
- * those at the top of what is built are the latest nodes that are not a
- * child of the latest node one level higher, and a waiting leaf.
- *
- *     5 of 7 placed:     4      5   <- latest at height 0, waiting for 6
- *                       /
- *                      2        2 is a child of 4, the latest at height 2
- *                     / \       1 and 3 hang below 2
- *                    1   3
- */
-static void fold_discard(fold_t *f) {
-    for (int level = 0; level < f->height; level++) {
-        node_t *node = f->latest[level];
-        const node_t *parent = level + 1 < f->height ? f->latest[level + 1] : nullptr;
-        if (node != nullptr &&
-            (parent == nullptr || (parent->left != node && parent->right != node)))
-            destroy(node);
-    }
-    std::free(f->leaf);
-}
-
 /* Takes the first node off the merge of the sorted chains *a and *b (right
  * links), *a's first of equal values; null when both are empty. */
 static node_t *take_first(node_t **a, node_t **b) {
@@ -164,22 +144,130 @@ node_t *bst_balance(node_t *tree) {
     return fold_chains(tree, nullptr, n);
 }
 
-/* Folds new nodes holding the n sorted values into the complete tree, each
- * as it is made, and stores its root in *root; when memory is exhausted,
- * returns false with nothing left allocated and *root unchanged. */
-static bool fold_new(node_t **root, const int *sorted, size_t n) {
-    fold_t f;
-    fold_start(&f, n);
-    for (size_t i = 0; i < n; i++) {
-        node_t *node = create_node(sorted[i]);
-        if (node == nullptr) {
-            fold_discard(&f);
-            // NOLINTNEXTLINE(clang-analyzer-unix.Malloc): fold_discard freed every node
-            return false;
+/* The complete tree of n nodes, each node named by its place in a binary
+ * heap: its depth e, the root at 0, and its index j among the nodes of its
+ * level, from the left. The tree has H = floor(log2(n)) + 1 levels; the
+ * p = 2^(H-1) - 1 nodes above the deepest level form a perfect tree, and
+ * the d = n - p of the deepest level, 1 to 2^(H-1) of them, stand at
+ * j = 0 .. d-1. Node (e, j) has the children (e+1, 2j) and (e+1, 2j+1),
+ * where they exist. */
+struct layout_t {
+    const int *sorted; // the values, in in-order
+    size_t deep;       // d
+    int height;        // H
+    node_t *root;      // the first node made, null until then
+};
+
+/* The in-order rank, from 0, of the node at (e, j), which holds sorted[rank].
+ * In in-order the deepest leaves and the perfect tree's nodes alternate,
+ * leaf first, while leaves last (the fold's comment above draws it): leaf j
+ * comes after j of each, at 2j. A node above, at depth e, is the m-th of
+ * the perfect tree in in-order, m = (2j + 1) * 2^(H-2-e), and the leaves
+ * before it are the first min(d, m). */
+static size_t inorder_rank(const layout_t *l, int e, size_t j) {
+    if (e == l->height - 1)
+        return 2 * j;
+    const size_t m = (2 * j + 1) << (l->height - 2 - e);
+    return m - 1 + (l->deep < m ? l->deep : m);
+}
+
+/* The index one past the last node at depth e of those whose index is
+ * below `end`: at the deepest level only the first d exist. */
+static size_t level_end(const layout_t *l, int e, size_t end) {
+    return e == l->height - 1 && end > l->deep ? l->deep : end;
+}
+
+/* Makes the node at (e, j), linked below `parent` (the root's is null);
+ * returns it, or null when memory is exhausted. */
+static node_t *make_node(layout_t *l, int e, size_t j, node_t *parent) {
+    node_t *node = create_node(l->sorted[inorder_rank(l, e, j)]);
+    if (node == nullptr)
+        return nullptr;
+    if (parent == nullptr)
+        l->root = node;
+    else if (j % 2 == 1)
+        parent->right = node;
+    else
+        parent->left = node;
+    return node;
+}
+
+/* Makes the nodes of the subtree at (e, j), cut to its first h levels, in
+ * van Emde Boas order: the subtree of its top t = floor(h / 2) levels, then
+ * each subtree hanging below those, from the left, each laid out the same
+ * way; one level is its node alone. A parent is made before its children,
+ * so each node is linked below its parent (`parent`, for the node at
+ * (e, j)) as soon as it is made, and what is made is always one tree, from
+ * l->root. Returns the node at (e, j), or null when memory is exhausted.
+ *
+ *                  1            made in this order, for h = 4: the top
+ *            /           \      (t = 2 levels), 1 to 3, then each
+ *           2             3     subtree below it, from the left: 4 to
+ *         /   \         /   \   6, 7 to 9, 10 to 12 and 13 to 15
+ *        4     7      10     13
+ *       / \   / \     / \   /  \    (each subtree of two levels: a node
+ *      5   6 8   9   11 12 14  15    and its children)
+ *
+ * Up to three levels that order is the pre-order (node, left subtree, right
+ * subtree), which the base case makes directly. The parent of a subtree
+ * below the top is a leaf of the top, at depth
+ * e + t - 1, reached from the top's root by the bits of the subtree's
+ * index: t - 1 steps for each of the 2^t subtrees below a top of 2^t - 1
+ * nodes, which sums to O(n) over the whole layout. The recursion goes one
+ * call deeper per halving of h: at most 7 frames for H <= 64.
+ *
+ * Speed: the base case of three levels spares the call per node that a base
+ * case of one level costs: the build from sorted keys takes 129.5
+ * instructions a value at 10^5 keys, malloc's included, against 171 with a
+ * call per node and 112.3 for b391077's fold (docs.counts: build-sorted of
+ * tree-bulk; its time against b391077's: docs/performance.md, "The
+ * targets"). */
+static node_t *lay_out(layout_t *l, int e, size_t j, int h, node_t *parent) {
+    if (h <= 3) {
+        node_t *top = make_node(l, e, j, parent);
+        if (top == nullptr || h == 1)
+            return top;
+        for (size_t k = 2 * j; k < level_end(l, e + 1, 2 * j + 2); k++) {
+            node_t *node = make_node(l, e + 1, k, top);
+            if (node == nullptr)
+                return nullptr;
+            for (size_t m = 2 * k; h == 3 && m < level_end(l, e + 2, 2 * k + 2); m++)
+                if (make_node(l, e + 2, m, node) == nullptr)
+                    return nullptr;
         }
-        fold_place(&f, node);
+        return top;
     }
-    *root = fold_root(&f);
+    const int t = h / 2;
+    node_t *top = lay_out(l, e, j, t, parent);
+    if (top == nullptr)
+        return nullptr;
+    const int below = e + t; // the depth of the roots of the subtrees below the top
+    for (size_t k = j << t; k < level_end(l, below, (j + 1) << t); k++) {
+        node_t *leaf = top;
+        for (int bit = t - 1; bit >= 1; bit--)
+            leaf = (k >> bit & 1) != 0 ? leaf->right : leaf->left;
+        if (lay_out(l, below, k, h - t, leaf) == nullptr)
+            return nullptr;
+    }
+    return top;
+}
+
+/* Makes the complete tree of new nodes holding the n > 0 sorted values, in
+ * van Emde Boas order, and stores its root in *root; when memory is
+ * exhausted, frees what it made and returns false with *root unchanged. */
+static bool lay_out_new(node_t **root, const int *sorted, size_t n) {
+    layout_t l{sorted, 0, 1, nullptr};
+    size_t perfect = 0; // p
+    while (2 * perfect + 1 < n) {
+        perfect = 2 * perfect + 1;
+        l.height++;
+    }
+    l.deep = n - perfect;
+    if (lay_out(&l, 0, 0, l.height, nullptr) == nullptr) {
+        destroy(l.root);
+        return false;
+    }
+    *root = l.root;
     return true;
 }
 
@@ -219,7 +307,7 @@ bool bst_insert_all(node_t **tree, const int *vals, size_t n) {
     const int *batch = sorted != nullptr ? sorted : vals;
     bool made = false;
     if (*tree == nullptr) {
-        made = fold_new(tree, batch, n);
+        made = n == 0 || lay_out_new(tree, batch, n);
     } else {
         node_t *added = nullptr;
         made = new_chain(&added, batch, n);

@@ -1,14 +1,16 @@
 // std::multiset<int>, libstdc++'s red-black tree: built by insert(v) one by
 // one (`multiset`), and from sorted keys at its best, each one hinted at the
-// end, where it goes (`multiset-hint`).
+// end, where it goes (`multiset-hint`), which allocates its nodes in
+// increasing order of value.
 //
 // The build compiles this file twice. The descent of a lookup has one
 // data-dependent choice per level, and the compiler makes of it a branch or
 // a conditional move as its heuristics and the surrounding code decide, so
 // the same source may run at either speed. BST_MULTISET_IF_CONVERTED marks
-// the second object, compiled with if-conversion asked for
-// (`multiset-if-converted`, lookups only); the counts' mispredictions per
-// lookup show which form each object holds.
+// the second object, compiled with if-conversion asked for, for the lookups
+// alone, on the multiset built either way (`multiset-if-converted` and
+// `multiset-hint-if-converted`); the counts' mispredictions per lookup show
+// which form each object holds.
 #include "passes.h"
 
 #include <set>
@@ -51,6 +53,9 @@ constexpr contender with_depth(contender c) {
 #ifdef BST_MULTISET_IF_CONVERTED
 extern const contender multiset_if_converted_contender =
     with_depth(make_contender<multiset_impl>("multiset-if-converted", random_built));
+extern const contender multiset_hint_if_converted_contender =
+    with_depth(make_contender<multiset_hint_impl>("multiset-hint-if-converted",
+                                                  random_built | lookups_sorted));
 #else
 extern const contender multiset_contender =
     with_depth(make_contender<multiset_impl>("multiset", insert_pass | random_built | delete_pass));

@@ -1,5 +1,6 @@
 // The tree: built by bst_insert one by one (`tree`), the same rebalanced
-// (`tree-balanced`), and loaded at once by bst_insert_all (`tree-bulk`).
+// (`tree-balanced`), and loaded at once by bst_insert_all (`tree-bulk`),
+// whose records are laid out in the order it allocates them.
 #include "passes.h"
 
 #include <cstdlib>
@@ -68,18 +69,20 @@ void balance(void *c) {
     *t = bst_balance(*t);
 }
 
-// bst_search_all over the keys in batches small enough that the nodes found
-// are still in the cache when the tally reads them, as a caller reads what
-// it asked for.
+// bst_search_all, bst_ceil_all or bst_floor_all over the keys in batches
+// small enough that the nodes found are still in the cache when the tally
+// reads them, as a caller reads what it asked for.
 constexpr size_t batch = 4096;
 
-tally search_all(const void *c, const std::vector<int> &vs) {
+using batched_lookup = void (*)(const node_t *, const int *, size_t, node_t **);
+
+template <batched_lookup lookup> tally in_batches(const void *c, const std::vector<int> &vs) {
     const node_t *t = *static_cast<const node_t *const *>(c);
     node_t *found[batch];
     tally r;
     for (size_t i = 0; i < vs.size(); i += batch) {
         const size_t n = std::min(batch, vs.size() - i);
-        bst_search_all(t, vs.data() + i, n, found);
+        lookup(t, vs.data() + i, n, found);
         for (size_t j = 0; j < n; j++)
             if (found[j] != nullptr)
                 r.add(found[j]->val);
@@ -87,18 +90,23 @@ tally search_all(const void *c, const std::vector<int> &vs) {
     return r;
 }
 
+constexpr contender batched(contender c) {
+    c.search_all = in_batches<bst_search_all>;
+    c.ceil_all = in_batches<bst_ceil_all>;
+    c.floor_all = in_batches<bst_floor_all>;
+    return c;
+}
+
 constexpr contender balanced() {
     contender c = make_contender<tree_impl>("tree-balanced", random_built | delete_pass);
     c.finish = balance;
-    c.search_all = search_all;
-    return c;
+    return batched(c);
 }
 
 constexpr contender one_by_one() {
     contender c =
         make_contender<tree_impl>("tree", insert_pass | random_built | delete_pass | sorted_chain);
-    c.search_all = search_all;
-    return c;
+    return batched(c);
 }
 
 } // namespace
@@ -106,6 +114,6 @@ constexpr contender one_by_one() {
 extern const contender tree_contender = one_by_one();
 extern const contender tree_balanced_contender = balanced();
 extern const contender tree_bulk_contender =
-    make_contender<tree_bulk_impl>("tree-bulk", insert_pass | sorted_pass);
+    batched(make_contender<tree_bulk_impl>("tree-bulk", insert_pass | random_built | sorted_pass));
 
 } // namespace bench

@@ -46,8 +46,11 @@ def table_names(code):
 
 
 def calls(code, name):
-    names = [name] + ([SHORT[name]] if name in SHORT else [])
-    return any(re.search(r"(?<![\w.>])" + n + r"\(", code) for n in names)
+    """Whether `code` uses the operation: its name anywhere (a call, or a
+    pointer to it), or its short name called."""
+    if re.search(r"\b" + name + r"\b", code):
+        return True
+    return name in SHORT and re.search(r"(?<![\w.>:])" + SHORT[name] + r"\(", code) is not None
 
 
 def table_rows(markdown, heading):

@@ -13,7 +13,7 @@ struct alloc_stats {
     // The blocks the first allocations returned, in order (null for a
     // failed one), so a test can tell which record came from which call;
     // the size asked for, and whether the block was freed while counting.
-    static const int logged = 64;
+    static const int logged = 256;
     void *made[logged];
     std::size_t sizes[logged];
     bool freed[logged];

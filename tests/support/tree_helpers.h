@@ -2,6 +2,7 @@
 #pragma once
 
 #include "alloc_hooks.h"
+#include "complete_tree.h"
 #include "expected.h"
 #include <bst/tree.h>
 
@@ -166,19 +167,22 @@ inline std::string list(const std::vector<int> &values) {
     return s + "}";
 }
 
-// The in-order records bst_insert_all promises: a stable merge of the
-// stored records with the new ones, each stored record before new ones of
-// its value, the new ones sorted stably from the order they were made in.
+// The in-order records bst_insert_all promises: the stored records merged
+// with the new ones (both in in-order), each stored record before new ones
+// of its value.
 inline std::vector<const node_t *> insert_all_order(const std::vector<const node_t *> &stored,
                                                     const std::vector<const node_t *> &added) {
     return merged_records(stored, added, [](const node_t *n) { return n->val; });
 }
 
-// The nodes a bulk insertion of `n` values made, in the order it made them,
-// checking what else it allocated: only for values out of order, one array
-// of at most n ints, freed before it returned.
-inline std::vector<const node_t *> bulk_new_nodes(const alloc_stats &made, std::size_t n,
-                                                  bool in_order) {
+// The nodes a bulk insertion of `n` values made, in the in-order the order
+// they were made in gives them: into an empty tree the k-th node made stands
+// at the in-order rank van_emde_boas_ranks(n)[k]; into a stored tree the
+// nodes are made in increasing order. Checks what else it allocated: only
+// for values out of order, one array of at most n ints, freed before it
+// returned.
+inline std::vector<const node_t *> bulk_new_records(const alloc_stats &made, std::size_t n,
+                                                    bool in_order, bool into_empty) {
     std::vector<const node_t *> nodes;
     for (const void *block : kept(made))
         nodes.push_back(static_cast<const node_t *>(block));
@@ -192,5 +196,11 @@ inline std::vector<const node_t *> bulk_new_nodes(const alloc_stats &made, std::
             EXPECT_EQ(made.sizes[i], sizeof(node_t)) << "block " << i;
         }
     }
-    return nodes;
+    if (!into_empty || nodes.size() != n)
+        return nodes;
+    std::vector<const node_t *> placed(n);
+    const std::vector<std::size_t> ranks = van_emde_boas_ranks(n);
+    for (std::size_t k = 0; k < n; k++)
+        placed[ranks[k]] = nodes[k];
+    return placed;
 }

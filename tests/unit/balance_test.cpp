@@ -170,8 +170,8 @@ TEST_P(InsertAll, MergesTheBatchAndBalances) {
         made = scope.stats();
     }
     EXPECT_EQ(shape(t.root), c.after);
-    const auto added =
-        bulk_new_nodes(made, c.vals.size(), std::is_sorted(c.vals.begin(), c.vals.end()));
+    const auto added = bulk_new_records(
+        made, c.vals.size(), std::is_sorted(c.vals.begin(), c.vals.end()), stored.empty());
     std::vector<const node_t *> now;
     collect_records(t.root, now);
     EXPECT_EQ(now, insert_all_order(stored, added));
@@ -188,6 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
                     insert_all_case{".", {4, 2, 6, 1, 3, 5, 7}, "((1 2 3) 4 (5 6 7))"},
                     insert_all_case{".", {5, 1, 4, 2, 3, 3, 1, 5}, "(((1 1 .) 2 3) 3 (4 5 5))"},
                     insert_all_case{".", {2, 2, 2, 2}, "((2 2 .) 2 2)"},
+                    // Five levels, whose nodes are made top first, then each
+                    // subtree below it: two of the layout's halvings.
+                    insert_all_case{".", up_to(16),
+                                    "((((1 2 .) 3 4) 5 (6 7 8)) 9 ((10 11 12) 13 (14 15 16)))"},
+                    insert_all_case{".",
+                                    {3, 1, 3, 3, 2, 1, 3, 2, 2, 1, 3, 3},
+                                    "(((1 1 1) 2 (2 2 3)) 3 ((3 3 .) 3 3))"},
                     insert_all_case{"(4 8 12)", {13, 1, 3, 2}, "((1 2 3) 4 (8 12 13))"},
                     insert_all_case{ascending_chain(5), {3, 3}, "((1 2 3) 3 (3 4 5))"},
                     // Equal values on both sides of stored equal values.
@@ -203,8 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Each allocation fails in turn, the sort's array first when the values
 // are out of order: the tree stays as it was and everything made is freed.
-// Into an empty tree the nodes are freed from a fold cut short, whose
-// pieces differ with the number of nodes placed and the tree's size.
+// Into an empty tree the nodes made form a part of the complete tree, which
+// differs with the number made and the tree's size.
 class InsertAllFails : public testing::TestWithParam<insert_all_case> {};
 
 TEST_P(InsertAllFails, LeavesTheTreeAsItWas) {
@@ -249,7 +256,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Batches long enough for every way the sort goes: by insertion, through
 // the stack, in place and down to the last byte, with values of every sign
 // and many equal ones. The result is checked against std::sort and the
-// complete shape, into an empty tree and into a stored one.
+// complete shape, into an empty tree and into a stored one, and into the
+// empty tree the first nodes made against the van Emde Boas order, over the
+// top levels of trees of up to 19.
 struct sort_case {
     const char *name;
     size_t n;
@@ -279,12 +288,25 @@ TEST_P(InsertAllSorts, AnyBatchIntoAnyTree) {
         v = static_cast<int>(c.skewed && (&v == vals.data() || rng() % 4 != 0) ? c.lo : value(rng));
     for (const std::vector<int> &stored : {std::vector<int>{}, std::vector<int>{0, INT_MIN, 3}}) {
         owned_tree t(stored);
-        ASSERT_TRUE(bst_insert_all(&t.root, vals.data(), vals.size()));
+        alloc_stats made{};
+        {
+            alloc_scope scope;
+            ASSERT_TRUE(bst_insert_all(&t.root, vals.data(), vals.size()));
+            made = scope.stats();
+        }
         std::vector<int> want = stored;
         want.insert(want.end(), vals.begin(), vals.end());
         std::sort(want.begin(), want.end());
         EXPECT_EQ(inorder(t.root), want);
         EXPECT_TRUE(complete(t.root, want.size()));
+        if (stored.empty()) { // the first nodes made, in van Emde Boas order
+            std::vector<const node_t *> records;
+            collect_records(t.root, records);
+            const std::vector<size_t> ranks = van_emde_boas_ranks(vals.size());
+            const std::vector<const void *> first = kept(made);
+            for (size_t k = 0; k < first.size(); k++)
+                EXPECT_EQ(first[k], records[ranks[k]]) << "node made " << k;
+        }
     }
 }
 

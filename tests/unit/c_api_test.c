@@ -101,6 +101,15 @@ static void lifetime_and_lookup(void) {
     bst_search_all(seen, NULL, 0, NULL);
     bst_search_all(NULL, keys, 5, found);
     CHECK(found[0] == NULL && found[2] == NULL && found[4] == NULL);
+    bst_ceil_all(seen, keys, 5, found);
+    CHECK(found[0] == six && found[1] == tree && found[2] == tree);
+    CHECK(found[3] == tree->left->left && found[4] == tree->right->right->left && found[5] == tree);
+    bst_floor_all(seen, keys, 5, found);
+    CHECK(found[0] == six && found[1] == six && found[2] == tree && found[3] == NULL);
+    CHECK(found[4] == tree->right->right->left && found[5] == tree);
+    bst_ceil_all(seen, NULL, 0, NULL);
+    bst_floor_all(NULL, keys, 5, found);
+    CHECK(found[0] == NULL && found[2] == NULL && found[4] == NULL);
     CHECK(count_child(tree) == 2 && count_child(tree->right) == 1 && count_child(NULL) == 0);
 
     tree = bst_delete(tree, 8);

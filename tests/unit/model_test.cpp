@@ -92,8 +92,8 @@ void balance_or_insert_all(owned_tree &t, std::multiset<int> &model, std::mt1993
             ASSERT_TRUE(bst_insert_all(&t.root, batch.data(), batch.size()));
             made = scope.stats();
         }
-        const auto added =
-            bulk_new_nodes(made, batch.size(), std::is_sorted(batch.begin(), batch.end()));
+        const auto added = bulk_new_records(
+            made, batch.size(), std::is_sorted(batch.begin(), batch.end()), before.empty());
         allocated += long(added.size());
         expected = insert_all_order(before, added);
         model.insert(batch.begin(), batch.end());

@@ -43,6 +43,17 @@ template <auto lookup> void each_key(node_t *tree, int seed, std::uint64_t &sum)
         fold(sum, lookup(tree, key(i, seed)));
 }
 
+// A batched lookup, asked about all the keys at once.
+template <auto lookup_all> void all_keys(node_t *tree, int seed, std::uint64_t &sum) {
+    std::vector<int> keys;
+    for (int i = 0; i < kValues; i += 7)
+        keys.push_back(key(i, seed));
+    std::vector<node_t *> found(keys.size());
+    lookup_all(tree, keys.data(), keys.size(), found.data());
+    for (const node_t *node : found)
+        fold(sum, node);
+}
+
 struct reader {
     const char *name;
     void (*read)(node_t *tree, int seed, std::uint64_t &sum);
@@ -52,21 +63,14 @@ const reader readers[] = {
     {"bst_create", [](node_t *, int, std::uint64_t &sum) { fold(sum, bst_create()); }},
     {"bst_is_empty", [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_is_empty(tree)); }},
     {"bst_search", each_key<bst_search>},
-    {"bst_search_all",
-     [](node_t *tree, int seed, std::uint64_t &sum) {
-         std::vector<int> keys;
-         for (int i = 0; i < kValues; i += 7)
-             keys.push_back(key(i, seed));
-         std::vector<node_t *> found(keys.size());
-         bst_search_all(tree, keys.data(), keys.size(), found.data());
-         for (const node_t *node : found)
-             fold(sum, node);
-     }},
+    {"bst_search_all", all_keys<bst_search_all>},
     {"bst_is_present", each_key<bst_is_present>},
     {"bst_ceil", each_key<bst_ceil>},
     {"bst_floor", each_key<bst_floor>},
     {"bst_higher", each_key<bst_higher>},
     {"bst_lower", each_key<bst_lower>},
+    {"bst_ceil_all", all_keys<bst_ceil_all>},
+    {"bst_floor_all", all_keys<bst_floor_all>},
     {"bst_find_min_node",
      [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_find_min_node(tree)); }},
     {"bst_find_min", [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_find_min(tree)); }},

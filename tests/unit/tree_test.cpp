@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -273,6 +274,12 @@ TEST_P(Bounds, FindTheNearestValueAndItsNearestOccurrence) {
     EXPECT_EQ(bst_floor(tree, c.val), nearest(c.floor));
     EXPECT_EQ(bst_higher(tree, c.val), nearest(c.higher));
     EXPECT_EQ(bst_lower(tree, c.val), nearest(c.lower));
+    node_t *found[2] = {nullptr, t.root}; // the second stays
+    bst_ceil_all(tree, &c.val, 1, found);
+    EXPECT_EQ(found[0], nearest(c.ceil));
+    bst_floor_all(tree, &c.val, 1, found);
+    EXPECT_EQ(found[0], nearest(c.floor));
+    EXPECT_EQ(found[1], t.root);
     EXPECT_EQ(shape(t.root), c.shape);
 }
 
@@ -319,18 +326,124 @@ INSTANTIATE_TEST_SUITE_P(
         bound_case{equal_right, 8, 9, 7, 9, 7}, bound_case{equal_right, 9, 9, 9, {}, 7},
         bound_case{equal_right, 10, {}, 9, {}, 9}));
 
-// bst_search_all against bst_search, key by key, on trees of every shape,
-// with batches that fill no group, one, several and part of the last.
-struct search_all_case {
+// Of many equal values on both sides of one another, as deletions and bulk
+// insertions leave them, every bound returns the record a search for its
+// value meets first: the shallowest record of that value, found here
+// plainly, level by level (in search order every other record of the value
+// lies below it, on the search's path or under it). Each tree is built by
+// a seeded run of insertions and deletions of a few values, then balanced,
+// bulk-loaded into, or left as it is.
+enum class finish_t { none, balance, insert_all, only_insert_all };
+
+struct equal_case {
+    const char *name;
+    unsigned seed;
+    int values; // drawn from 0 .. values - 1
+    finish_t finish;
+};
+
+void PrintTo(const equal_case &c, std::ostream *os) { *os << c.name; }
+
+const node_t *shallowest(const node_t *tree, int val) {
+    std::vector<const node_t *> level = {tree};
+    while (!level.empty()) {
+        std::vector<const node_t *> next;
+        for (const node_t *n : level) {
+            if (n == nullptr)
+                continue;
+            if (n->val == val)
+                return n;
+            next.push_back(n->left);
+            next.push_back(n->right);
+        }
+        level = next;
+    }
+    return nullptr;
+}
+
+// Whether some record has a record of its own value in its right subtree.
+bool equal_on_the_right(const node_t *tree) {
+    if (tree == nullptr)
+        return false;
+    std::vector<int> right = inorder(tree->right);
+    return std::find(right.begin(), right.end(), tree->val) != right.end() ||
+           equal_on_the_right(tree->left) || equal_on_the_right(tree->right);
+}
+
+class BoundsAmongEqualValues : public testing::TestWithParam<equal_case> {};
+
+TEST_P(BoundsAmongEqualValues, TakeTheRecordNearestTheRoot) {
+    const equal_case &c = GetParam();
+    std::mt19937 rng(c.seed);
+    owned_tree t;
+    std::vector<int> batch;
+    for (int i = 0; i < 400; i++) {
+        const int v = static_cast<int>(rng() % unsigned(c.values));
+        if (c.finish == finish_t::only_insert_all)
+            batch.push_back(v);
+        else if (rng() % 3 == 0)
+            t.root = bst_delete(t.root, v);
+        else
+            t.root = bst_insert(t.root, v);
+    }
+    if (c.finish == finish_t::balance)
+        t.root = bst_balance(t.root);
+    if (c.finish == finish_t::insert_all || c.finish == finish_t::only_insert_all) {
+        for (int i = 0; i < 100; i++)
+            batch.push_back(static_cast<int>(rng() % unsigned(c.values)));
+        ASSERT_TRUE(bst_insert_all(&t.root, batch.data(), batch.size()));
+    }
+    ASSERT_TRUE(bst_is_bst(t.root));
+    ASSERT_TRUE(equal_on_the_right(t.root));
+    const node_t *tree = t.root;
+    const std::vector<int> vals = inorder(tree);
+    std::vector<int> keys;
+    for (int key = -1; key <= c.values; key++)
+        keys.push_back(key);
+    std::vector<node_t *> ceil_all(keys.size());
+    std::vector<node_t *> floor_all(keys.size());
+    bst_ceil_all(tree, keys.data(), keys.size(), ceil_all.data());
+    bst_floor_all(tree, keys.data(), keys.size(), floor_all.data());
+    for (size_t i = 0; i < keys.size(); i++) {
+        const int key = keys[i];
+        SCOPED_TRACE(key);
+        const auto at = std::lower_bound(vals.begin(), vals.end(), key);
+        const auto above = std::upper_bound(vals.begin(), vals.end(), key);
+        const node_t *ceil = at == vals.end() ? nullptr : shallowest(tree, *at);
+        const node_t *floor = above == vals.begin() ? nullptr : shallowest(tree, *(above - 1));
+        const node_t *higher = above == vals.end() ? nullptr : shallowest(tree, *above);
+        const node_t *lower = at == vals.begin() ? nullptr : shallowest(tree, *(at - 1));
+        EXPECT_EQ(bst_ceil(tree, key), ceil);
+        EXPECT_EQ(bst_floor(tree, key), floor);
+        EXPECT_EQ(bst_higher(tree, key), higher);
+        EXPECT_EQ(bst_lower(tree, key), lower);
+        EXPECT_EQ(ceil_all[i], ceil);
+        EXPECT_EQ(floor_all[i], floor);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, BoundsAmongEqualValues,
+    testing::Values(equal_case{"two_values_deleted", 1, 2, finish_t::none},
+                    equal_case{"four_values_deleted", 2, 4, finish_t::none},
+                    equal_case{"four_values_balanced", 3, 4, finish_t::balance},
+                    equal_case{"four_values_bulk_loaded", 4, 4, finish_t::insert_all},
+                    equal_case{"three_values_bulk_built", 5, 3, finish_t::only_insert_all}),
+    [](const testing::TestParamInfo<equal_case> &c) { return c.param.name; });
+
+// bst_search_all, bst_ceil_all and bst_floor_all against bst_search,
+// bst_ceil and bst_floor, key by key, on trees of every shape, with batches
+// that fill no group, one, several and part of the last.
+struct batched_case {
     const char *name;
     node_t *(*make)();
 };
 
-void PrintTo(const search_all_case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const batched_case &c, std::ostream *os) { *os << c.name; }
 
-class SearchAll : public testing::TestWithParam<search_all_case> {};
+class Batched : public testing::TestWithParam<batched_case> {};
 
-TEST_P(SearchAll, FindsWhatEachSearchFinds) {
+TEST_P(Batched, FindWhatEachLookupFinds) {
     owned_tree t;
     t.root = GetParam().make();
     const node_t *tree = t.root;
@@ -340,17 +453,23 @@ TEST_P(SearchAll, FindsWhatEachSearchFinds) {
         for (int d : {-1, 0, 1})
             if ((d < 0 && v > INT_MIN) || d == 0 || (d > 0 && v < INT_MAX))
                 keys.push_back(v + d);
-    for (size_t n :
-         {size_t(0), size_t(1), size_t(31), size_t(32), size_t(33), size_t(65), keys.size()}) {
-        SCOPED_TRACE(n);
-        const size_t count = std::min(n, keys.size());
-        std::vector<node_t *> found(count + 1, t.root); // one more, which stays
-        bst_search_all(tree, keys.data(), count, found.data());
-        for (size_t i = 0; i < count; i++)
-            EXPECT_EQ(found[i], bst_search(tree, keys[i])) << "key " << keys[i];
-        EXPECT_EQ(found[count], t.root);
+    using batched = void (*)(const node_t *, const int *, size_t, node_t **);
+    using single = node_t *(*)(const node_t *, int);
+    const std::pair<batched, single> lookups[] = {
+        {bst_search_all, bst_search}, {bst_ceil_all, bst_ceil}, {bst_floor_all, bst_floor}};
+    for (const auto &[all, one] : lookups) {
+        for (size_t n :
+             {size_t(0), size_t(1), size_t(31), size_t(32), size_t(33), size_t(65), keys.size()}) {
+            SCOPED_TRACE(n);
+            const size_t count = std::min(n, keys.size());
+            std::vector<node_t *> found(count + 1, t.root); // one more, which stays
+            all(tree, keys.data(), count, found.data());
+            for (size_t i = 0; i < count; i++)
+                EXPECT_EQ(found[i], one(tree, keys[i])) << "key " << keys[i];
+            EXPECT_EQ(found[count], t.root);
+        }
+        all(tree, nullptr, 0, nullptr);
     }
-    bst_search_all(tree, nullptr, 0, nullptr);
     EXPECT_EQ(shape(tree), before);
 }
 
@@ -379,18 +498,19 @@ node_t *make_balanced_tree() {
     return tree;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Trees, SearchAll,
-    testing::Values(search_all_case{"empty", make_empty_tree},
-                    search_all_case{"wide", make_wide_tree},
-                    search_all_case{"equal_left", make_equal_left_tree},
-                    search_all_case{"equal_right", make_equal_right_tree},
-                    search_all_case{"equal_extremes", make_equal_extremes_tree},
-                    search_all_case{"ascending_chain", make_ascending_chain},
-                    search_all_case{"descending_chain", make_descending_chain},
-                    search_all_case{"equal_chain", make_equal_chain},
-                    search_all_case{"balanced", make_balanced_tree}),
-    [](const testing::TestParamInfo<search_all_case> &c) { return c.param.name; });
+INSTANTIATE_TEST_SUITE_P(Trees, Batched,
+                         testing::Values(batched_case{"empty", make_empty_tree},
+                                         batched_case{"wide", make_wide_tree},
+                                         batched_case{"equal_left", make_equal_left_tree},
+                                         batched_case{"equal_right", make_equal_right_tree},
+                                         batched_case{"equal_extremes", make_equal_extremes_tree},
+                                         batched_case{"ascending_chain", make_ascending_chain},
+                                         batched_case{"descending_chain", make_descending_chain},
+                                         batched_case{"equal_chain", make_equal_chain},
+                                         batched_case{"balanced", make_balanced_tree}),
+                         [](const testing::TestParamInfo<batched_case> &c) {
+                             return c.param.name;
+                         });
 
 TEST(Extremes, FollowTheOuterLinks) {
     owned_tree t({8, 3, 10, 1, 6, 14, 13});
@@ -800,6 +920,16 @@ TEST(PreconditionsDeathTest, AreCheckedInEveryBuild) {
         "\\|\\| n == 0\n$";
     EXPECT_EXIT(bst_search_all(&node, nullptr, 1, &found), aborts, search_all_args);
     EXPECT_EXIT(bst_search_all(&node, &key, 1, nullptr), aborts, search_all_args);
+    const char *const ceil_all_args =
+        "^bst_ceil_all: precondition failed: \\(keys != nullptr && found != nullptr\\) "
+        "\\|\\| n == 0\n$";
+    EXPECT_EXIT(bst_ceil_all(&node, nullptr, 1, &found), aborts, ceil_all_args);
+    EXPECT_EXIT(bst_ceil_all(&node, &key, 1, nullptr), aborts, ceil_all_args);
+    const char *const floor_all_args =
+        "^bst_floor_all: precondition failed: \\(keys != nullptr && found != nullptr\\) "
+        "\\|\\| n == 0\n$";
+    EXPECT_EXIT(bst_floor_all(&node, nullptr, 1, &found), aborts, floor_all_args);
+    EXPECT_EXIT(bst_floor_all(&node, &key, 1, nullptr), aborts, floor_all_args);
 }
 
 // Swapping a record with itself or with its own child would link a record to
