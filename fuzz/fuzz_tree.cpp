@@ -23,13 +23,18 @@
 // four bits give a value from -8 to 7, so that duplicates are common. For
 // operation 7, bits 4 and 5 also pick among the probe with the drawing,
 // balancing, bulk insertion and the range walk, and bits 6 and 7 give the
-// drawing's depth or where the range walk stops.
+// drawing's depth (-1 to 1, or the next byte's: -127 to 127, or INT_MIN
+// for 0x80) or where the range walk stops. A bulk insertion whose length
+// byte starts with three set bits is a long batch instead, up to 8,192
+// values from four bytes (long_batch), into a tree of its own, once an
+// input.
 //
 // Trees out of order are made too: the probe's operation with a value of
 // four bytes instead writes that value into a node the library returned
-// (picked by the byte after), and bst_is_bst must then agree with a plain
-// check of the order. The value stays only while the tree is still in
-// order, which every other operation expects.
+// (picked by the byte after), or, with bit 2 of that byte set, swaps the
+// records of that node and of the value's floor with bst_swap, and
+// bst_is_bst must then agree with a plain check of the order. The tree is
+// put back in order at once, which every other operation expects.
 #include "alloc_hooks.h"
 #include "complete_tree.h"
 #include "expected.h"
@@ -37,11 +42,13 @@
 #include <bst/tree.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -145,13 +152,17 @@ mnode *m_balance(mnode *t) {
 mnode *m_insert_all(mnode *t, const std::vector<int> &vals, int *next_id) {
     std::vector<mnode *> order;
     m_inorder(t, order);
+    std::vector<mnode *> added;
     for (int v : vals) {
         pool.push_back({v, (*next_id)++, nullptr, nullptr});
-        auto at = std::upper_bound(order.begin(), order.end(), v,
-                                   [](int x, const mnode *n) { return x < n->val; });
-        order.insert(at, &pool.back());
+        added.push_back(&pool.back());
     }
-    return m_complete(order, 0, order.size());
+    const auto by_value = [](const mnode *a, const mnode *b) { return a->val < b->val; };
+    std::stable_sort(added.begin(), added.end(), by_value);
+    std::vector<mnode *> merged; // of equal values, the stored records first
+    std::merge(order.begin(), order.end(), added.begin(), added.end(), std::back_inserter(merged),
+               by_value);
+    return m_complete(merged, 0, merged.size());
 }
 
 mnode *m_record(mnode *t, int id) {
@@ -169,6 +180,10 @@ bool m_in_order(mnode *t) {
     m_inorder(t, order);
     return std::is_sorted(order.begin(), order.end(),
                           [](const mnode *a, const mnode *b) { return a->val < b->val; });
+}
+
+size_t m_count(const mnode *t) {
+    return t == nullptr ? 0 : 1 + m_count(t->left) + m_count(t->right);
 }
 
 int height(const mnode *t) {
@@ -385,7 +400,7 @@ void probe_and_draw(node_t *tree, mnode *model, int depth) {
     node_t *got = nullptr;
     check(stdout_of([&] { got = test(tree); }) == printed);
     check(id(got) == id(want));
-    if (height(model) <= 24) {
+    if (height(model) <= 24 && m_count(model) * size_t(std::max(depth, 0) + 24) <= (1U << 17)) {
         std::string drawing;
         m_draw(model, depth, drawing);
         check(stdout_of([&] { bst_print(tree, depth); }) == drawing);
@@ -396,10 +411,109 @@ void probe_and_draw(node_t *tree, mnode *model, int depth) {
 // smallest, the largest, or the nearest at or above a small value, and into
 // its record in the model; compares bst_is_bst with the plain check, and
 // puts the old value back if the tree is out of order.
+// A node the library returned, picked by a byte: the smallest, the largest,
+// or the ceiling of the byte's value over eight.
+node_t *picked(node_t *tree, uint8_t pick) {
+    return (pick & 3) == 0   ? bst_find_min_node(tree)
+           : (pick & 3) == 1 ? bst_find_max_node(tree)
+                             : bst_ceil(tree, static_cast<int8_t>(pick) / 8);
+}
+
+// bst_swap of the picked record and the floor of `val`, done as plainly on
+// the model (the two records trade values and links, their ids stay), then
+// once more, which puts them back; in between the tree is out of order as
+// often as not, and bst_is_bst must tell which.
+// A batch of up to 8,192 values from four bytes: the high bits of its
+// length in the byte that asked for it, then the low byte of the length, a
+// seed, and a mask. Bits 0 to 3 of the mask say which bytes of a value vary,
+// the others being `v`'s, bits 4 and 5 over how few values each varying
+// byte ranges (256, 16, 4 or 2): so that long runs share their first bytes,
+// and every path of the sort is taken, the stack pass and the sort in
+// place among them.
+std::vector<int> long_batch(int v, uint8_t length_high, uint8_t length_low, uint8_t seed,
+                            uint8_t mask) {
+    const size_t n = 1 + (size_t(length_high & 0x1f) << 8 | length_low);
+    const unsigned bits = 8U >> ((mask >> 4) & 3);
+    uint32_t vary = 0;
+    uint32_t take = 0;
+    for (unsigned byte = 0; byte < 4; byte++)
+        if ((mask >> byte & 1) != 0) {
+            vary |= 0xffU << (8 * byte);
+            take |= ((1U << bits) - 1) << (8 * byte);
+        }
+    uint32_t state = 0x9e3779b9U ^ (uint32_t(seed) << 16 | seed);
+    std::vector<int> vals(n);
+    for (int &val : vals) {
+        state ^= state << 13; // xorshift32
+        state ^= state >> 17;
+        state ^= state << 5;
+        val = static_cast<int>((static_cast<uint32_t>(v) & ~vary) | (state & take));
+    }
+    return vals;
+}
+
+// Whether `tree` is the complete tree of its n nodes.
+bool complete_shape(const node_t *tree, size_t n) {
+    if (n == 0)
+        return tree == nullptr;
+    const size_t left = complete_left_size(n);
+    return tree != nullptr && complete_shape(tree->left, left) &&
+           complete_shape(tree->right, n - left - 1);
+}
+
+// A long batch into a tree of its own, so that the tree the model follows
+// stays small: into the empty tree, then its second half once more into the
+// tree so built. Each time the values in in-order are the batch's, sorted,
+// in the complete shape, and each new value has a node of its own.
+void check_long_batch(const std::vector<int> &vals) {
+    node_t *scratch = nullptr;
+    std::vector<int> want;
+    for (size_t from : {size_t{0}, vals.size() / 2}) {
+        const std::vector<int> batch(vals.begin() + static_cast<std::ptrdiff_t>(from), vals.end());
+        long made = 0;
+        {
+            alloc_scope scope;
+            check(bst_insert_all(&scratch, batch.data(), batch.size()));
+            made = scope.stats().allocs - scope.stats().frees;
+        }
+        check(made == static_cast<long>(batch.size()));
+        want.insert(want.end(), batch.begin(), batch.end());
+        std::sort(want.begin(), want.end());
+        std::vector<int> got;
+        bst_walk(
+            scratch,
+            [](const node_t *node, void *ctx) {
+                static_cast<std::vector<int> *>(ctx)->push_back(node->val);
+                return true;
+            },
+            &got);
+        check(got == want);
+        check(complete_shape(scratch, want.size()));
+    }
+    bst_destroy(scratch);
+}
+
+void swap_records(node_t *tree, mnode *model, uint8_t pick, int val) {
+    node_t *a = picked(tree, pick);
+    node_t *b = bst_floor(tree, val);
+    if (a == nullptr || b == nullptr || a == b || a->left == b || a->right == b || b->left == a ||
+        b->right == a)
+        return; // what bst_swap refuses
+    mnode *ra = m_record(model, id_of.at(a));
+    mnode *rb = m_record(model, id_of.at(b));
+    check(ra != nullptr && rb != nullptr);
+    for (int round = 0; round < 2; round++) {
+        bst_swap(a, b);
+        std::swap(ra->val, rb->val);
+        std::swap(ra->left, rb->left);
+        std::swap(ra->right, rb->right);
+        check(same(tree, model));
+        check(bst_is_bst(tree) == m_in_order(model));
+    }
+}
+
 void change_in_place(node_t *tree, mnode *model, uint8_t pick, int val) {
-    node_t *node = (pick & 3) == 0   ? bst_find_min_node(tree)
-                   : (pick & 3) == 1 ? bst_find_max_node(tree)
-                                     : bst_ceil(tree, static_cast<int8_t>(pick) / 8);
+    node_t *node = picked(tree, pick);
     if (node == nullptr)
         return;
     mnode *record = m_record(model, id_of.at(node));
@@ -421,6 +535,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     node_t *tree = bst_create();
     mnode *model = nullptr;
     int next_id = 0;
+    bool long_batch_done = false;
     size_t i = 0;
     while (i < size) {
         const uint8_t op = data[i++];
@@ -487,19 +602,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         default:
             switch ((op >> 4) & 3) {
             case 0:
-                if (wide)
-                    change_in_place(tree, model, i < size ? data[i++] : 0, v);
-                else
+                if (wide) {
+                    const uint8_t pick = i < size ? data[i++] : 0;
+                    if ((pick & 4) != 0)
+                        swap_records(tree, model, pick, v);
+                    else
+                        change_in_place(tree, model, pick, v);
+                } else if ((op >> 6) < 3 || i >= size) {
                     probe_and_draw(tree, model, (op >> 6) - 1);
+                } else { // the depth from the next byte, -127 to 127, or INT_MIN
+                    const auto byte = static_cast<int8_t>(data[i++]);
+                    probe_and_draw(tree, model, byte == INT8_MIN ? INT_MIN : byte);
+                }
                 break;
             case 1:
                 tree = bst_balance(tree);
                 model = m_balance(model);
                 break;
-            case 2: { // the value, then up to 15 from the next bytes
+            case 2: { // the value, then up to 15 from the next bytes, or a long batch
                 std::vector<int> vals = {v};
-                const size_t more = i < size ? data[i++] % 16 : 0;
-                for (size_t k = 0; k < more && i < size; k++)
+                const uint8_t more = i < size ? data[i++] : 0;
+                if ((more & 0xe0) == 0xe0 && size - i >= 3) {
+                    if (!long_batch_done) // one an input, which keeps the fuzzer fast
+                        check_long_batch(long_batch(v, more, data[i], data[i + 1], data[i + 2]));
+                    long_batch_done = true;
+                    i += 3;
+                    break;
+                }
+                for (size_t k = 0; k < more % 16U && i < size; k++)
                     vals.push_back(static_cast<int8_t>(data[i++]) / 8);
                 const int first_id = next_id;
                 const bool into_empty = tree == nullptr;

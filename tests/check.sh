@@ -99,8 +99,8 @@ for target in input tree program; do
   corpus=build/fuzz/corpus-$target
   mkdir -p "$corpus"
   log=build/fuzz/fuzz_$target.log
-  dict=()
-  [ "$target" = tree ] || dict=(-dict=fuzz/tokens.dict) # the readers' boundary tokens
+  dict=(-dict=fuzz/tokens.dict) # the readers' boundary tokens
+  [ "$target" != tree ] || dict=(-dict=fuzz/tree.dict) # the ends of int, as four bytes
   if ! build/fuzz/fuzz/fuzz_$target -max_total_time="$fuzz_seconds" -print_final_stats=1 \
       "${dict[@]}" -artifact_prefix=build/fuzz/ "$corpus" fuzz/corpus/$target >"$log" 2>&1; then
     tail -n 40 "$log"
