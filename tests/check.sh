@@ -18,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz_seconds=${FUZZ_SECONDS:-60}
 
-section() { printf '\n=== %s\n' "$*"; }
+section() { printf '\n=== %s (%d s in)\n' "$*" "$SECONDS"; }
 skipped=()
 
 # What the build and the checks use. A missing program or library is found
@@ -160,4 +160,4 @@ printf '\nSkipped: %s\n' "${#skipped[@]}"
 for item in "${skipped[@]}"; do
   echo "- $item"
 done
-printf 'All checks passed.\n'
+printf 'All checks passed, in %d s.\n' "$SECONDS"
