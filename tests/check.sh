@@ -92,23 +92,35 @@ llvm=$(dirname "$(readlink -f "$(command -v clang++)")") # the llvm tools of tha
 section "build and install matrix"
 bash tests/install/matrix.sh 2>&1 | tee "$logs/matrix.log"
 
-section "fuzzing, ${fuzz_seconds} s per target"
+section "fuzzing, ${fuzz_seconds} s per target, the targets side by side"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target bst_fuzz_input bst_fuzz_tree bst_fuzz_program
+# The three targets run side by side, each for FUZZ_SECONDS, and timeout
+# stops any that hangs; a failure shows the end of that target's log.
+pids=()
 for target in input tree program; do
   corpus=build/fuzz/corpus-$target
   mkdir -p "$corpus"
-  log=build/fuzz/fuzz_$target.log
   dict=(-dict=fuzz/tokens.dict) # the readers' boundary tokens
   [ "$target" != tree ] || dict=(-dict=fuzz/tree.dict) # the ends of int, as four bytes
-  if ! build/fuzz/fuzz/fuzz_$target -max_total_time="$fuzz_seconds" -print_final_stats=1 \
-      "${dict[@]}" -artifact_prefix=build/fuzz/ "$corpus" fuzz/corpus/$target >"$log" 2>&1; then
+  timeout $((fuzz_seconds + 120)) build/fuzz/fuzz/fuzz_$target -max_total_time="$fuzz_seconds" \
+    -print_final_stats=1 "${dict[@]}" -artifact_prefix=build/fuzz/ "$corpus" fuzz/corpus/$target \
+    >"build/fuzz/fuzz_$target.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for target in input tree program; do
+  log=build/fuzz/fuzz_$target.log
+  if ! wait "${pids[0]}"; then
     tail -n 40 "$log"
     echo "fuzz_$target failed; the input that failed is named in the log above" >&2
-    exit 1
+    failed=1
+  else
+    echo "fuzz_$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log")"
   fi
-  echo "fuzz_$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log")"
+  pids=("${pids[@]:1}")
 done
+[ "$failed" = 0 ] || exit 1
 
 section "format"
 mapfile -t sources < <(find src tests fuzz bench examples -name '*.cpp' -o -name '*.h' -o -name '*.c' | sort)
@@ -119,8 +131,8 @@ section "lint"
 # On the compile commands of a Debug and of a Release build: the analyzer's
 # findings differ with NDEBUG, which is all the build types differ in here.
 for build in test memcheck; do
-  printf '%s\n' src/*.cpp | xargs -P "$(nproc)" -n 1 clang-tidy -p "build/$build" --quiet
-done
+  for file in src/*.cpp; do printf '%s\n' "build/$build" "$file"; done
+done | xargs -P "$(nproc)" -n 2 sh -c 'clang-tidy -p "$0" --quiet "$1"'
 echo "clang-tidy: no warnings on src/, Debug and Release"
 
 # What did not run, and why. Each build may skip only the tests listed

@@ -19,7 +19,7 @@
 #   7. the static library: position-independent, the same consumers
 #   8. both kinds installed into one prefix, each chosen in turn
 #   9. add_subdirectory() under a C parent with targets `tree` and `bst`
-#  10. BST_FUZZ=ON alone, with clang
+#  10. BST_FUZZ=ON alone, with clang: the fuzz targets and bst
 #  11. Ninja Multi-Config, passing the whole suite
 set -Eeuo pipefail
 cd "$(dirname "$0")/../.."
@@ -413,13 +413,15 @@ echo "under a parent with BUILD_SHARED_LIBS=ON, the installed program runs from 
 
 section "BST_FUZZ=ON alone"
 configure -B "$out/fuzz" -D CMAKE_CXX_COMPILER=clang++ -D BST_FUZZ=ON
-quiet_build "$out/fuzz"
+# Only the fuzz targets are instrumented: the rest is what the clang builds
+# of check.sh (sanitize, thread, coverage) build already.
+quiet_build "$out/fuzz" --target bst_fuzz_input bst_fuzz_tree bst_fuzz_program bst_program
 for target in input tree program; do
   mkdir -p "$out/fuzz/corpus-$target" # new inputs go here, not into the seeds
   quiet "$out/fuzz/fuzz/fuzz_$target" -runs=2000 "$out/fuzz/corpus-$target" fuzz/corpus/$target
 done
 "$out/fuzz/bst" <examples/balanced.txt >/dev/null
-echo "everything builds; the fuzz targets and bst run"
+echo "the fuzz targets and bst build and run"
 
 section "Ninja Multi-Config"
 quiet cmake -S . -B "$out/multi" -G "Ninja Multi-Config"
