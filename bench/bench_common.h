@@ -73,6 +73,10 @@ enum lookup_kind : unsigned {
     lookup_kinds
 };
 
+// The passes' names, by kind; a batched pass adds "-all".
+inline const char *const lookup_names[lookup_kinds] = {"search", "ceil", "floor", "higher",
+                                                       "lower"};
+
 // n distinct keys spread over all of int (distinct, so that tsearch, which
 // keeps a set, holds n values like the others), with the lookups made of
 // them and what each pass must find.
@@ -154,11 +158,9 @@ struct contender {
     // which is 0 at run time, unknown to the compiler.
     tally (*lookup[lookup_kinds])(const void *c, const std::vector<int> &keys);
     tally (*chained[lookup_kinds])(const void *c, const std::vector<int> &keys, int zero);
-    // bst_search_all's, bst_ceil_all's and bst_floor_all's batches: the
-    // tree's alone.
-    tally (*search_all)(const void *c, const std::vector<int> &keys);
-    tally (*ceil_all)(const void *c, const std::vector<int> &keys);
-    tally (*floor_all)(const void *c, const std::vector<int> &keys);
+    // The same lookups in batches, by kind: bst_search_all, bst_ceil_all and
+    // bst_floor_all, the tree's alone.
+    tally (*batched[lookup_kinds])(const void *c, const std::vector<int> &keys);
     uint64_t (*walk)(const void *c); // walk_hash_step() over the values in order
     // Erases every one of keys, all stored; true when that emptied it.
     bool (*erase_all)(void *c, const std::vector<int> &keys);

@@ -54,6 +54,7 @@ namespace {
 
 using bench::contender;
 using bench::keys_t;
+using bench::lookup_names;
 using bench::tally;
 
 bool failed = false; // some pass of the run gave a wrong result
@@ -333,8 +334,6 @@ tally lookup_expected(const keys_t &k, unsigned kind, bool absent) {
     return absent ? tally{} : k.neighbour[kind];
 }
 
-const char *const lookup_names[] = {"search", "ceil", "floor", "higher", "lower"};
-
 // The chained passes' `zero`, which the compiler of the passes cannot see.
 int zero = 0;
 
@@ -348,17 +347,12 @@ void bm_lookup(benchmark::State &state, const contender *c, unsigned kind, bool 
     });
 }
 
-void bm_search_all(benchmark::State &state, const contender *c) {
-    on_kept(state, c, bench::lookup_source(c), "batched search",
-            [=](const void *t, const keys_t &k) { return c->search_all(t, k.lookup) == k.hit; });
-}
-
-// bst_ceil_all or bst_floor_all, over the keys of the ceil and floor passes.
-void bm_bound_all(benchmark::State &state, const contender *c, unsigned kind) {
-    on_kept(state, c, bench::lookup_source(c), "batched bound",
+// A batched lookup, over the keys of the same lookup one at a time.
+void bm_batched(benchmark::State &state, const contender *c, unsigned kind) {
+    on_kept(state, c, bench::lookup_source(c), "batched lookup",
             [=](const void *t, const keys_t &k) {
-                const auto pass = kind == bench::ceil_kind ? c->ceil_all : c->floor_all;
-                return pass(t, k.near) == k.neighbour[kind];
+                return c->batched[kind](t, lookup_keys(k, kind, false)) ==
+                       lookup_expected(k, kind, false);
             });
 }
 
@@ -432,12 +426,10 @@ void add_passes(const contender *c, int64_t n, int64_t iterations, bool chain_n)
                 bm_lookup(s, x, kind, true, false);
             });
     }
-    if (c->search_all != nullptr)
-        add("search-all", c, n, iterations, false, bm_search_all);
-    for (unsigned kind : {bench::ceil_kind, bench::floor_kind})
-        if ((kind == bench::ceil_kind ? c->ceil_all : c->floor_all) != nullptr)
+    for (unsigned kind = 0; kind < bench::lookup_kinds; kind++)
+        if (c->batched[kind] != nullptr)
             add(std::string(lookup_names[kind]) + "-all", c, n, iterations, false,
-                [=](benchmark::State &s, const contender *x) { bm_bound_all(s, x, kind); });
+                [=](benchmark::State &s, const contender *x) { bm_batched(s, x, kind); });
     add("walk", c, n, iterations, false, bm_walk);
     if ((p & bench::delete_pass) != 0) {
         add("delete", c, n, iterations, true, bm_delete);

@@ -22,11 +22,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
 using bench::contender;
 using bench::keys_t;
+using bench::lookup_names;
 using bench::tally;
 
 bool ok = true;
@@ -45,8 +47,6 @@ void print_depth(const contender *c, const char *keys, int64_t n, const void *t)
     else
         std::printf("depth %s -\n", keys);
 }
-
-const char *const lookup_names[] = {"search", "ceil", "floor", "higher", "lower"};
 
 // The passes on the keys in random order.
 void random_passes(const contender *c, const keys_t &k, int64_t n) {
@@ -89,20 +89,15 @@ void random_passes(const contender *c, const keys_t &k, int64_t n) {
             check(none == tally{}, "search for absent keys");
         }
     }
-    if (c->search_all != nullptr) {
-        CALLGRIND_ZERO_STATS;
-        const tally found = c->search_all(t, k.lookup);
-        CALLGRIND_DUMP_STATS_AT("search-all");
-        check(found == k.hit, "batched search");
-    }
-    for (unsigned kind : {bench::ceil_kind, bench::floor_kind}) {
-        const auto pass = kind == bench::ceil_kind ? c->ceil_all : c->floor_all;
-        if (pass == nullptr)
+    for (unsigned kind = 0; kind < bench::lookup_kinds; kind++) {
+        if (c->batched[kind] == nullptr)
             continue;
+        const std::string name = std::string(lookup_names[kind]) + "-all";
+        const auto &keys = kind == bench::find_kind ? k.lookup : k.near;
         CALLGRIND_ZERO_STATS;
-        const tally found = pass(t, k.near);
-        CALLGRIND_DUMP_STATS_AT(kind == bench::ceil_kind ? "ceil-all" : "floor-all");
-        check(found == k.neighbour[kind], "batched bound");
+        const tally found = c->batched[kind](t, keys);
+        CALLGRIND_DUMP_STATS_AT(name.c_str());
+        check(found == k.neighbour[kind], name.c_str());
     }
     CALLGRIND_ZERO_STATS;
     const uint64_t h = c->walk(t);

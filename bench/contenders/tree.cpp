@@ -91,9 +91,9 @@ template <batched_lookup lookup> tally in_batches(const void *c, const std::vect
 }
 
 constexpr contender batched(contender c) {
-    c.search_all = in_batches<bst_search_all>;
-    c.ceil_all = in_batches<bst_ceil_all>;
-    c.floor_all = in_batches<bst_floor_all>;
+    c.batched[find_kind] = in_batches<bst_search_all>;
+    c.batched[ceil_kind] = in_batches<bst_ceil_all>;
+    c.batched[floor_kind] = in_batches<bst_floor_all>;
     return c;
 }
 
