@@ -407,10 +407,6 @@ void probe_and_draw(node_t *tree, mnode *model, int depth) {
     }
 }
 
-// Writes `val` into a node returned by the library, picked by `pick`: the
-// smallest, the largest, or the nearest at or above a small value, and into
-// its record in the model; compares bst_is_bst with the plain check, and
-// puts the old value back if the tree is out of order.
 // A node the library returned, picked by a byte: the smallest, the largest,
 // or the ceiling of the byte's value over eight.
 node_t *picked(node_t *tree, uint8_t pick) {
@@ -419,10 +415,6 @@ node_t *picked(node_t *tree, uint8_t pick) {
                              : bst_ceil(tree, static_cast<int8_t>(pick) / 8);
 }
 
-// bst_swap of the picked record and the floor of `val`, done as plainly on
-// the model (the two records trade values and links, their ids stay), then
-// once more, which puts them back; in between the tree is out of order as
-// often as not, and bst_is_bst must tell which.
 // A batch of up to 8,192 values from four bytes: the high bits of its
 // length in the byte that asked for it, then the low byte of the length, a
 // seed, and a mask. Bits 0 to 3 of the mask say which bytes of a value vary,
@@ -452,15 +444,6 @@ std::vector<int> long_batch(int v, uint8_t length_high, uint8_t length_low, uint
     return vals;
 }
 
-// Whether `tree` is the complete tree of its n nodes.
-bool complete_shape(const node_t *tree, size_t n) {
-    if (n == 0)
-        return tree == nullptr;
-    const size_t left = complete_left_size(n);
-    return tree != nullptr && complete_shape(tree->left, left) &&
-           complete_shape(tree->right, n - left - 1);
-}
-
 // A long batch into a tree of its own, so that the tree the model follows
 // stays small: into the empty tree, then its second half once more into the
 // tree so built. Each time the values in in-order are the batch's, sorted,
@@ -488,11 +471,15 @@ void check_long_batch(const std::vector<int> &vals) {
             },
             &got);
         check(got == want);
-        check(complete_shape(scratch, want.size()));
+        check(is_complete(scratch, want.size()));
     }
     bst_destroy(scratch);
 }
 
+// bst_swap of the picked record and the floor of `val`, done as plainly on
+// the model (the two records trade values and links, their ids stay), then
+// once more, which puts them back; in between the tree is out of order as
+// often as not, and bst_is_bst must tell which.
 void swap_records(node_t *tree, mnode *model, uint8_t pick, int val) {
     node_t *a = picked(tree, pick);
     node_t *b = bst_floor(tree, val);
@@ -512,6 +499,10 @@ void swap_records(node_t *tree, mnode *model, uint8_t pick, int val) {
     }
 }
 
+// Writes `val` into a node returned by the library, picked by `pick`: the
+// smallest, the largest, or the nearest at or above a small value, and into
+// its record in the model; compares bst_is_bst with the plain check, and
+// puts the old value back if the tree is out of order.
 void change_in_place(node_t *tree, mnode *model, uint8_t pick, int val) {
     node_t *node = picked(tree, pick);
     if (node == nullptr)

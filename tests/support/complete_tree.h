@@ -3,6 +3,8 @@
 // to build or check against.
 #pragma once
 
+#include <bst/tree.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -16,6 +18,15 @@ inline std::size_t complete_left_size(std::size_t n) {
     while (2 * p + 1 <= n)
         p = 2 * p + 1;
     return (p - 1) / 2 + std::min(n - p, (p + 1) / 2);
+}
+
+// Whether `tree` has the shape of the complete tree of n nodes.
+inline bool is_complete(const node_t *tree, std::size_t n) {
+    if (n == 0)
+        return tree == nullptr;
+    const std::size_t left = complete_left_size(n);
+    return tree != nullptr && is_complete(tree->left, left) &&
+           is_complete(tree->right, n - left - 1);
 }
 
 // The complete tree of n nodes written out plainly, each node with its

@@ -271,14 +271,6 @@ void PrintTo(const sort_case &c, std::ostream *os) { *os << c.name << " " << c.n
 
 class InsertAllSorts : public testing::TestWithParam<sort_case> {};
 
-// Whether `tree` is the complete tree of its n nodes.
-bool complete(const node_t *tree, size_t n) {
-    if (n == 0)
-        return tree == nullptr;
-    const size_t left = complete_left_size(n);
-    return tree != nullptr && complete(tree->left, left) && complete(tree->right, n - left - 1);
-}
-
 TEST_P(InsertAllSorts, AnyBatchIntoAnyTree) {
     const sort_case &c = GetParam();
     std::mt19937 rng(static_cast<unsigned>(c.n));
@@ -298,7 +290,7 @@ TEST_P(InsertAllSorts, AnyBatchIntoAnyTree) {
         want.insert(want.end(), vals.begin(), vals.end());
         std::sort(want.begin(), want.end());
         EXPECT_EQ(inorder(t.root), want);
-        EXPECT_TRUE(complete(t.root, want.size()));
+        EXPECT_TRUE(is_complete(t.root, want.size()));
         if (stored.empty()) { // the first nodes made, in van Emde Boas order
             std::vector<const node_t *> records;
             collect_records(t.root, records);
