@@ -29,6 +29,19 @@ PEERS = ("multiset", "multiset-if-converted", "bs_multiset", "rb_multiset", "btr
 BRANCH_FREE = "multiset-if-converted"
 BEST_MULTISET = (BRANCH_FREE, "multiset-hint-if-converted")
 
+
+def best(op):
+    """The benchmarks of pass `op` of the multiset at its best, of which a
+    ratio takes the faster."""
+    return tuple(f"{op}/{m}" for m in BEST_MULTISET)
+
+
+def alternatives(b):
+    """The benchmarks a ratio is taken against: b, or each of b's when b is a
+    tuple, whose fastest counts."""
+    return b if isinstance(b, tuple) else (b,)
+
+
 # (what, tree's benchmark, the other's (or the faster of several), at most,
 # at which n)
 OLD_SIZES = (100000, 1000000)
@@ -45,21 +58,21 @@ TARGETS = (
     ("random build, fresh heap: bst_insert_all / copy into a vector and std::sort",
      "insert/tree-bulk", "insert/vector", 2.0, OLD_SIZES + NEW_SIZES[1:]),
     ("bulk-built tree, search hit / multiset at its best", "search/tree-bulk",
-     tuple("search/" + m for m in BEST_MULTISET), 0.4, NEW_SIZES),
+     best("search"), 0.4, NEW_SIZES),
     ("bulk-built tree, search miss / the same", "miss/tree-bulk",
-     tuple("miss/" + m for m in BEST_MULTISET), 0.5, NEW_SIZES),
+     best("miss"), 0.5, NEW_SIZES),
     ("bulk-built tree, bst_ceil / multiset's lower_bound at its best", "ceil/tree-bulk",
-     tuple("ceil/" + m for m in BEST_MULTISET), 0.65, NEW_SIZES),
+     best("ceil"), 0.65, NEW_SIZES),
     ("bulk-built tree, bst_floor / the predecessor of upper_bound, the same", "floor/tree-bulk",
-     tuple("floor/" + m for m in BEST_MULTISET), 0.65, NEW_SIZES),
+     best("floor"), 0.65, NEW_SIZES),
     ("balanced tree, search hit / multiset at its best", "search/tree-balanced",
-     tuple("search/" + m for m in BEST_MULTISET), 0.6, OLD_SIZES),
+     best("search"), 0.6, OLD_SIZES),
     ("balanced tree, search miss / the same", "miss/tree-balanced",
-     tuple("miss/" + m for m in BEST_MULTISET), 0.6, OLD_SIZES),
+     best("miss"), 0.6, OLD_SIZES),
     ("balanced tree, bst_ceil / multiset's lower_bound at its best", "ceil/tree-balanced",
-     tuple("ceil/" + m for m in BEST_MULTISET), 1.0, (100000,) + NEW_SIZES),
+     best("ceil"), 1.0, (100000,) + NEW_SIZES),
     ("balanced tree, bst_floor / the predecessor of upper_bound, the same", "floor/tree-balanced",
-     tuple("floor/" + m for m in BEST_MULTISET), 1.0, (100000,) + NEW_SIZES),
+     best("floor"), 1.0, (100000,) + NEW_SIZES),
     ("balanced tree, bst_search_all / bst_search one at a time", "search-all/tree-balanced",
      "search/tree-balanced", 0.35, (1000000,)),
     ("balanced tree, bst_ceil_all / bst_ceil one at a time", "ceil-all/tree-balanced",
@@ -121,9 +134,8 @@ class Runs:
     def ratios(self, a, b, n):
         """Per run, benchmark a's time over b's, or over the fastest of b when
         b is a tuple; each "op/contender"."""
-        others = b if isinstance(b, tuple) else (b,)
         keys_a = tuple(a.split("/")) + (n,)
-        keys_b = [tuple(x.split("/")) + (n,) for x in others]
+        keys_b = [tuple(x.split("/")) + (n,) for x in alternatives(b)]
         out = []
         for rows in self.runs:
             times = [rows[k][0] for k in keys_b if k in rows]
@@ -155,8 +167,7 @@ def targets(r):
             got = r.ratios(a, b, n)
             if got:
                 verdict = "met" if max(got) <= bound else "missed"
-                others = b if isinstance(b, tuple) else (b,)
-                keys = [tuple(x.split("/")) + (n,) for x in (a,) + others]
+                keys = [tuple(x.split("/")) + (n,) for x in (a,) + alternatives(b)]
                 rows.append([f"{n:,}", what, f"≤ {bound:g}", span(got), verdict,
                              r.spread(keys)])
     table(["n", "target", "bound", "ratio", "verdict", "spread"], rows)
@@ -170,10 +181,9 @@ def lookup_table(r, tree, others, ops=LOOKUPS):
     for n in r.sizes:
         for op in ops:
             if r.has(op, tree, n):
-                best = tuple(f"{op}/{m}" for m in BEST_MULTISET)
                 keys = [(op, c, n) for c in (tree,) + BEST_MULTISET + others]
                 rows.append([f"{n:,}", op, ns(r.times(op, tree, n)),
-                             span(r.ratios(f"{op}/{tree}", best, n))]
+                             span(r.ratios(f"{op}/{tree}", best(op), n))]
                             + [span(r.ratios(f"{op}/{tree}", f"{op}/{c}", n)) for c in others]
                             + ["-", r.spread(keys)])
         for batched, one in BATCHED:
