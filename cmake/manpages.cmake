@@ -48,6 +48,15 @@ function(_bst_comment_lines var comment)
   set(${var} "${out}" PARENT_SCOPE)
 endfunction()
 
+# `text` with its first character in upper case (UPPER) or lower case
+# (LOWER).
+function(_bst_first_case var case text)
+  string(SUBSTRING "${text}" 0 1 head)
+  string(TO${case} "${head}" head)
+  string(SUBSTRING "${text}" 1 -1 rest)
+  set(${var} "${head}${rest}" PARENT_SCOPE)
+endfunction()
+
 # Appends to the roff in `var` an item with its label.
 function(_bst_item var label text)
   _bst_roff(text "${text}")
@@ -150,17 +159,13 @@ function(bst_manpages header outdir version date index pages_var)
 
     # The page. NAME's summary is the first sentence of what it does.
     string(REGEX REPLACE "^([^.:]*[^.: ]).*" "\\1" summary "${what}")
-    string(SUBSTRING "${summary}" 0 1 head)
-    string(TOLOWER "${head}" head)
-    string(SUBSTRING "${summary}" 1 -1 rest)
-    _bst_roff(summary "${head}${rest}")
+    _bst_first_case(summary LOWER "${summary}")
+    _bst_roff(summary "${summary}")
     _bst_roff(what "${what}")
     foreach(f IN LISTS fields)
       string(STRIP "${value_${f}}" value)
-      string(SUBSTRING "${value}" 0 1 head)
-      string(TOUPPER "${head}" head)
-      string(SUBSTRING "${value}" 1 -1 rest)
-      _bst_roff(value_${f} "${head}${rest}")
+      _bst_first_case(value UPPER "${value}")
+      _bst_roff(value_${f} "${value}")
     endforeach()
     string(TOUPPER "${name}" upper)
     string(REPLACE "@SC@" ";" synopsis "${decl}")
