@@ -97,7 +97,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target bst_fuzz_input bst_fuzz_tree bst_fuzz_program
 # The three targets run side by side, each for FUZZ_SECONDS, and timeout
 # stops any that hangs; a failure shows the end of that target's log.
-pids=()
+declare -A pid
 for target in input tree program; do
   corpus=build/fuzz/corpus-$target
   mkdir -p "$corpus"
@@ -106,19 +106,18 @@ for target in input tree program; do
   timeout $((fuzz_seconds + 120)) build/fuzz/fuzz/fuzz_$target -max_total_time="$fuzz_seconds" \
     -print_final_stats=1 "${dict[@]}" -artifact_prefix=build/fuzz/ "$corpus" fuzz/corpus/$target \
     >"build/fuzz/fuzz_$target.log" 2>&1 &
-  pids+=($!)
+  pid[$target]=$!
 done
 failed=0
 for target in input tree program; do
   log=build/fuzz/fuzz_$target.log
-  if ! wait "${pids[0]}"; then
+  if ! wait "${pid[$target]}"; then
     tail -n 40 "$log"
     echo "fuzz_$target failed; the input that failed is named in the log above" >&2
     failed=1
   else
     echo "fuzz_$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log")"
   fi
-  pids=("${pids[@]:1}")
 done
 [ "$failed" = 0 ] || exit 1
 
