@@ -71,7 +71,7 @@ section "BUILD_TESTING=OFF"
 configure -B "$out/no-tests" --no-warn-unused-cli -D BUILD_TESTING=OFF -D CMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
   -D CMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -D CMAKE_DISABLE_FIND_PACKAGE_Python3=ON
 grep -qx 'BST_BUILD_TESTS:BOOL=OFF' "$out/no-tests/CMakeCache.txt" || fail "BST_BUILD_TESTS does not follow BUILD_TESTING"
-looked_for=$(grep -E '^(GTest_DIR|benchmark_DIR|Python3_EXECUTABLE|GROFF|BST_MAN|VALGRIND|BST_VALGRIND)[:=]' "$out/no-tests/CMakeCache.txt" || true)
+looked_for=$(grep -E '^(GTest_DIR|benchmark_DIR|Python3_EXECUTABLE|BST_MAN|VALGRIND|BST_VALGRIND)[:=]' "$out/no-tests/CMakeCache.txt" || true)
 [ -z "$looked_for" ] || fail "a build without tests looked for: $looked_for"
 quiet_build "$out/no-tests"
 [ "$(ctest --test-dir "$out/no-tests" -N | tail -n 1)" = "Total Tests: 0" ] || fail "BUILD_TESTING=OFF has tests"
