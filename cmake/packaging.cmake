@@ -26,7 +26,7 @@ set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian-control.cmake)
 # The date of this version: the Debian change log's, and the time stamp of
 # every file in the packages unless SOURCE_DATE_EPOCH says otherwise, so that
 # two builds of one tree give the same packages.
-set(CPACK_BST_RELEASE_EPOCH 1797811200) # 2026-12-21 00:00:00 UTC
+set(CPACK_BST_RELEASE_EPOCH 1798848000) # 2027-01-02 00:00:00 UTC
 set(epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} ${CPACK_BST_RELEASE_EPOCH})
 string(TIMESTAMP BST_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)

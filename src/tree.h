@@ -98,7 +98,7 @@
 
 /* The version of this header and of the library it comes with. */
 #define BST_VERSION_MAJOR 2
-#define BST_VERSION_MINOR 0
+#define BST_VERSION_MINOR 1
 #define BST_VERSION_PATCH 0
 
 /* The shared library exports exactly these operations. The static library
