@@ -353,6 +353,15 @@ BST_API size_t bst_size(const node_t *tree);
  *   Fails:    never. */
 BST_API size_t bst_count(const node_t *tree, int val);
 
+/* Counts the children of one node.
+ *   Returns:  how many of the node's two links are non-null: 0, 1 or 2; 0
+ *             for a null node.
+ *   Requires: nothing.
+ *   Cost:     O(1); stack constant.
+ *   Threads:  reads only.
+ *   Fails:    never. */
+BST_API int bst_count_child(const node_t *node);
+
 /* Calls visit(node, ctx) on every node of `tree` in increasing order of
  * value (equal values in in-order), passing `ctx` through untouched, until
  * `visit` returns false. Nothing is allocated or printed.
@@ -392,15 +401,6 @@ BST_API bool bst_walk_range(const node_t *tree, int lo, int hi,
                             bool (*visit)(const node_t *node, void *ctx), void *ctx);
 
 /* ---- Deletion ------------------------------------------------------------ */
-
-/* Counts the children of one node.
- *   Returns:  how many of the node's two links are non-null: 0, 1 or 2; 0
- *             for a null node.
- *   Requires: nothing.
- *   Cost:     O(1); stack constant.
- *   Threads:  reads only.
- *   Fails:    never. */
-BST_API int bst_count_child(const node_t *node);
 
 /* Removes one occurrence of `val`, the one nearest the root (I2), and frees
  * exactly one node. A node with two children takes the value of its

@@ -1,20 +1,9 @@
-/* tree_delete.cpp - removing one value, and counting a node's children. */
+/* tree_delete.cpp - removing one occurrence of a value. */
 #include "tree_internal.h"
 
 #include <cstdlib>
 
 /* ---- Deletion ------------------------------------------------------------ */
-
-int bst_count_child(const node_t *node) {
-    if (node == nullptr)
-        return 0;
-    int nb = 0;
-    if (node->left != nullptr)
-        nb++;
-    if (node->right != nullptr)
-        nb++;
-    return nb;
-}
 
 /* The link that holds `val`, or the empty link where the descent for it
  * ends: right of a node when `val` is greater, left otherwise. */

@@ -1,6 +1,7 @@
 /* tree_print.cpp - what prints: the console program's listings, the probe
  * and the drawing. */
 #include "tree_internal.h"
+#include "tree_mirror.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,4 +1,5 @@
-/* tree_walk.cpp - counting and visiting the nodes of a tree. */
+/* tree_walk.cpp - counting and visiting the nodes of a tree, and counting
+ * a node's children. */
 #include "tree_internal.h"
 
 /* ---- Counting and visiting -------------------------------------------- */
@@ -36,6 +37,17 @@ static size_t count(const node_t *tree, int val) {
 }
 
 size_t bst_count(const node_t *tree, int val) { return count(tree, val); }
+
+int bst_count_child(const node_t *node) {
+    if (node == nullptr)
+        return 0;
+    int nb = 0;
+    if (node->left != nullptr)
+        nb++;
+    if (node->right != nullptr)
+        nb++;
+    return nb;
+}
 
 typedef bool (*visit_fn)(const node_t *node, void *ctx);
 

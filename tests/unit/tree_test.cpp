@@ -618,6 +618,14 @@ TEST(Size, CountsAMirroredTreeToo) {
     EXPECT_EQ(bst_size(nullptr), 0u);
 }
 
+TEST(CountChild, CountsTheNonNullLinks) {
+    owned_tree t({5, 3, 8, 9});
+    EXPECT_EQ(count_child(t.root), 2);
+    EXPECT_EQ(count_child(t.root->right), 1);
+    EXPECT_EQ(count_child(t.root->left), 0);
+    EXPECT_EQ(count_child(nullptr), 0);
+}
+
 // Records every node visited; says stop once `stop_after` have been seen.
 struct visits {
     size_t stop_after;
@@ -777,14 +785,6 @@ TEST(WalkRange, StopsGoingDownPastTheRange) {
 }
 
 // ---- Deletion -------------------------------------------------------------------
-
-TEST(CountChild, CountsTheNonNullLinks) {
-    owned_tree t({5, 3, 8, 9});
-    EXPECT_EQ(count_child(t.root), 2);
-    EXPECT_EQ(count_child(t.root->right), 1);
-    EXPECT_EQ(count_child(t.root->left), 0);
-    EXPECT_EQ(count_child(nullptr), 0);
-}
 
 struct delete_case {
     std::vector<int> values;
