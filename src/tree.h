@@ -39,49 +39,26 @@
  *   Returns:  what it returns, the empty tree included;
  *   Requires: what the caller must ensure, each condition "checked" or "not
  *             checked";
- *   Cost:     time in the tree's size n or depth, and stack: "constant", or
- *             "one frame per level" for the walks, which recurse;
- *   Threads:  "reads only" or "changes the tree" (see Threads below);
+ *   Cost:     time in the tree's size n or depth, and stack: "constant", a
+ *             bound that does not grow with the tree, or "one frame per
+ *             level" of the tree the operation goes down, so that the
+ *             thread's stack bounds the depth of a tree it can take;
+ *   Threads:  "reads only": calls may run at once, in any number of
+ *             threads, on a tree that no thread changes meanwhile; or
+ *             "changes the tree" (or the trees it names): the call needs
+ *             that tree to itself, no other thread reading or changing it
+ *             until the call returns; different trees are independent;
  *   Fails:    "never", or how a failure shows and what it leaves.
  *
- * Stack. A walk takes one stack frame per level of the tree it goes down,
- * so the depth of a tree is bounded by the thread's stack: optimised (a
- * Release build, or one with Debian's -O2 and hardening flags), an 8 MiB
- * stack holds every walk over a chain of 150,000 levels, such as sorted
- * input builds with bst_insert. Over a tree that
- * bst_balance or bst_insert_all left, no walk goes deeper than 64 frames.
- * Everything whose stack is "constant" takes a bounded amount of it: the
- * descents are loops, and bst_insert_all's layout of a new tree recurses at
- * most seven calls deep.
+ * What a contract calls checked is checked in every build: a call that
+ * breaks it writes one line on standard error, naming the operation and the
+ * condition, and aborts the program.
  *
- * Threads. The library keeps no state of its own and locks nothing. The
- * operations that read only may run at the same time, in any number of
- * threads, on a tree that no thread changes meanwhile; those that print
- * write whole lines, which may interleave. An operation that changes a tree
- * needs that tree to itself: no other thread may read or change it until
- * the call returns. Different trees are independent.
- *
- * Checked preconditions. What a contract calls checked is checked in every
- * build: a call that breaks it writes one line on standard error, naming
- * the operation and the condition, and aborts the program. Nothing else is
- * written on standard error, but for a fault of the library itself: where
- * an invariant of its own would otherwise let it write out of bounds, it
- * checks it too, and writes "internal error" in the same way.
- *
- * Names. This header is C99 and C++98 or later; every function has C
- * linkage. A C program shares one namespace with the library, which defines
- * only node_t, _node_t, the bst_ names and the BST_ macros: the libraries,
- * shared and static, define no other global symbol. The five short names
- * swap, incr, reverse_tree, test and count_child are one-line static inline
- * functions of this header that call bst_swap, bst_incr, bst_reverse_tree,
- * bst_test and bst_count_child: a file that includes it can call them, and
- * no other file of the program, nor any other library in the process, ever
- * sees them. A file with a function of its own under one of those names, of
- * any type, defines BST_NO_SHORT_NAMES before including this header and
- * uses the bst_ names; the header then declares no short name. (Version 1.0
- * defined the short names in the libraries too, as weak symbols that a
- * program's own function of the library's type replaced. Since 1.1 such a
- * program defines BST_NO_SHORT_NAMES.)
+ * This header is C99 and C++98 or later, and every function has C linkage.
+ * It declares node_t, _node_t, the bst_ names, the BST_ macros and, unless
+ * BST_NO_SHORT_NAMES is defined before it is included, the five short names
+ * at its end; the libraries define only the bst_ names. docs/library.md
+ * says more of the names, the stack and threads.
  */
 #ifndef BST_TREE_H
 #define BST_TREE_H
@@ -114,12 +91,7 @@
 
 #ifdef __cplusplus
 /* C++ sees the record inside a namespace of its own, which declares nothing
- * else. Argument-dependent lookup on node_t pointers searches only there, so
- * std::sort, std::iter_swap, std::swap(p, q) and `using std::swap;
- * swap(p, q)` exchange the pointers themselves. A plain call swap(p, q), even
- * after `using namespace std;`, reaches the library's swap (an exact match,
- * preferred to the template std::swap), which exchanges the contents of the
- * records p and q point to. */
+ * else (docs/library.md, "Names", says what that does to swap). */
 namespace bst_record {
 #endif
 
@@ -192,9 +164,7 @@ BST_API void bst_destroy(node_t *tree);
 
 /* ---- Lookup, bounds, extremes and validation -------------------------- */
 
-/* Finds `val`. Like every lookup here it takes the tree as const, since it
- * changes nothing, and gives back a node the caller may change, since the
- * caller owns the tree (I3).
+/* Finds `val`.
  *   Returns:  the node holding `val` nearest the root (I2); null when there
  *             is none, the empty tree included.
  *   Requires: `tree` in search order (I1), not checked.
@@ -203,11 +173,8 @@ BST_API void bst_destroy(node_t *tree);
  *   Fails:    never. */
 BST_API node_t *bst_search(const node_t *tree, int val);
 
-/* Searches for each of the n keys keys[0..n) and stores in found[i] what
- * bst_search(tree, keys[i]) returns. Several descents go down the tree at
- * once, so that their cache misses overlap: on a tree that does not fit in
- * the cache this costs a fraction of n separate searches, each of which
- * waits for one node after another. Nothing is allocated.
+/* Searches for each of n keys: for every i below n, stores in found[i]
+ * what bst_search(tree, keys[i]) returns. Nothing is allocated.
  *   Returns:  nothing; the answers are in found[0..n).
  *   Requires: `keys` and `found` not null unless n is 0 (checked): with
  *             n = 0 nothing is read or stored; `tree` in search order (I1),
@@ -266,11 +233,9 @@ BST_API node_t *bst_higher(const node_t *tree, int val);
  *   Fails:    never. */
 BST_API node_t *bst_lower(const node_t *tree, int val);
 
-/* Finds the bound of each of the n keys keys[0..n) and stores in found[i]
- * what bst_ceil(tree, keys[i]) returns, several descents going down the
- * tree at once as in bst_search_all: the next value at or above each key,
- * as a join of sorted ranges or a lookup of intervals asks for. Nothing is
- * allocated.
+/* Finds the ceiling of each of n keys: for every i below n, stores in
+ * found[i] what bst_ceil(tree, keys[i]) returns, the nearest value at or
+ * above the key. Nothing is allocated.
  *   Returns:  nothing; the answers are in found[0..n).
  *   Requires: `keys` and `found` not null unless n is 0 (checked): with
  *             n = 0 nothing is read or stored; `tree` in search order (I1),
@@ -280,8 +245,9 @@ BST_API node_t *bst_lower(const node_t *tree, int val);
  *   Fails:    never. */
 BST_API void bst_ceil_all(const node_t *tree, const int *keys, size_t n, node_t **found);
 
-/* As bst_ceil_all, storing in found[i] what bst_floor(tree, keys[i])
- * returns: the nearest value at or below each key.
+/* Finds the floor of each of n keys: for every i below n, stores in
+ * found[i] what bst_floor(tree, keys[i]) returns, the nearest value at or
+ * below the key. Nothing is allocated.
  *   Returns:  nothing; the answers are in found[0..n).
  *   Requires: `keys` and `found` not null unless n is 0 (checked): with
  *             n = 0 nothing is read or stored; `tree` in search order (I1),
@@ -440,34 +406,27 @@ BST_API node_t *bst_delete(node_t *tree, int val);
  *   Fails:    never. */
 BST_API node_t *bst_balance(node_t *tree);
 
-/* Inserts one occurrence of each of the n values vals[0..n), in any order
- * (duplicates kept, values equal to stored ones too), and leaves *tree
- * balanced exactly as bst_balance leaves it, storing the new root in *tree.
- * In the in-order sequence each new record stands after every stored record
- * of an equal value: the result is that of a stable merge, stored records
- * first (I2). Into a stored tree the new nodes are allocated in the sorted
- * order of `vals`. Into an empty tree they are allocated in the van Emde
- * Boas order of the complete tree: of its H levels, the nodes of the top
- * floor(H/2) first, in that order, then each subtree hanging below them,
- * from the left, in that order; one level is its node alone. The values 1
- * to 15 get their nodes in the order 8 4 12, 2 1 3, 6 5 7, 10 9 11,
- * 14 13 15. As a heap hands out blocks in the order they are asked for
- * while it has no free ones, the records of the few levels a descent
- * crosses then stand close together, in about log_B(n) blocks of B records
- * for every size B of cache line or page, rather than one block per level:
- * the lookups of such a tree are faster than those of a tree of the same
- * shape whose records are where insertions put them (which a tree built by
- * bst_insert and balanced in place keeps). Each new node is written as it
- * is allocated, and linked below its parent, made before it, at once.
- * Besides the n new nodes it allocates, only when `vals` is not in
- * increasing order, one temporary array of n ints to sort them in, freed
- * before it returns. With n = 0 it balances the tree.
+/* Inserts n values at once and leaves the tree balanced: one occurrence of
+ * each of vals[0..n), in any order (duplicates kept, values equal to stored
+ * ones too), the tree then balanced exactly as bst_balance leaves it and its
+ * new root stored in *tree. In the in-order sequence each new record stands
+ * after every stored record of an equal value: the result is that of a
+ * stable merge, stored records first (I2). Into a stored tree the new nodes
+ * are allocated in the sorted order of `vals`. Into an empty tree they are
+ * allocated in the van Emde Boas order of the complete tree: of its H
+ * levels, the nodes of the top floor(H/2) first, in that order, then each
+ * subtree hanging below them, from the left, in that order; one level is its
+ * node alone. The values 1 to 15 get their nodes in the order 8 4 12,
+ * 2 1 3, 6 5 7, 10 9 11, 14 13 15. Besides the n new nodes, it allocates
+ * one temporary array of n ints to sort the values in, only when a value of
+ * `vals` is smaller than the one before it, and frees it before it returns.
+ * With n = 0 it balances the tree.
  *   Returns:  true on success.
  *   Requires: `tree`, the address of the caller's root variable, not null
  *             (checked); `vals` not null unless n is 0 (checked); *tree in
  *             search order (I1), not checked.
- *   Cost:     O(m + n) for a tree of m nodes; stack constant (the sort
- *             takes up to 40 KiB of it).
+ *   Cost:     O(m + n) for a tree of m nodes; stack constant
+ *             (docs/library.md, "Stack", says what bounds it).
  *   Threads:  changes the tree.
  *   Fails:    when memory is exhausted, for a node or for the array: false
  *             is returned and the tree is unaltered, the same root, shape
@@ -483,8 +442,7 @@ BST_API bool bst_insert_all(node_t **tree, const int *vals, size_t n);
  * caller restores it.
  *   Returns:  nothing.
  *   Requires: `a` and `b` not null, two distinct records, neither a child of
- *             the other, which would leave a record linked to itself and
- *             its subtree lost (checked).
+ *             the other (checked).
  *   Cost:     O(1); stack constant.
  *   Threads:  changes the trees of `a` and `b`.
  *   Fails:    never. */
@@ -505,9 +463,8 @@ BST_API void bst_reverse_tree(node_t *tree);
 
 /* ---- Printing: listings, the probe and the drawing ----------------------- */
 
-/* The listings are the console program's: they print with printf and
- * leave write errors to the caller, who checks stdout. New code that wants
- * the values in order walks them with bst_walk or bst_walk_decr. */
+/* The listings are the console program's; bst_walk and bst_walk_decr visit
+ * the values in order without printing. */
 
 /* Prints every value of `tree` in in-order, one "%d\n" line each, on
  * standard output; nothing for the empty tree.
@@ -565,7 +522,9 @@ BST_API void bst_print(const node_t *tree, int depth);
 #ifndef BST_NO_SHORT_NAMES
 /* bst_incr, bst_swap, bst_reverse_tree, bst_test and bst_count_child under
  * their short names, with the same contracts. Each is local to the file that
- * includes this header; the libraries define none of them. */
+ * includes this header; the libraries define none of them. A file with a
+ * function of its own under one of these names defines BST_NO_SHORT_NAMES
+ * before it includes this header (docs/library.md, "Names"). */
 static inline void incr(const node_t *tree) { bst_incr(tree); }
 static inline void swap(node_t *a, node_t *b) { bst_swap(a, b); }
 static inline void reverse_tree(node_t *tree) { bst_reverse_tree(tree); }

@@ -176,9 +176,9 @@ TEST(Swap, IsNotFoundByStandardAlgorithmsOnNodePointers) {
     EXPECT_EQ(b.val, 1);
 }
 
-// As tree.h says: after `using namespace std;` a plain swap on two node_t
-// pointers is the library's, which exchanges the records; std::swap exchanges
-// the pointers.
+// As docs/library.md says: after `using namespace std;` a plain swap on two
+// node_t pointers is the library's, which exchanges the records; std::swap
+// exchanges the pointers.
 TEST(Swap, UsingNamespaceStdStillCallsTheLibrarysSwap) {
     node_t one = {1, nullptr, nullptr};
     node_t two = {2, nullptr, nullptr};
