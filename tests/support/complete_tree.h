@@ -82,7 +82,8 @@ inline void van_emde_boas(const std::vector<layout_node> &nodes, long x, int h,
 
 // The in-order ranks of the nodes of the complete tree of n nodes, in van
 // Emde Boas order: the order in which bst_insert_all makes the nodes of an
-// empty tree.
+// empty tree. InsertAllLayout (balance_test.cpp) holds it, and the library,
+// to orders written out by hand.
 inline std::vector<std::size_t> van_emde_boas_ranks(std::size_t n) {
     std::vector<layout_node> nodes;
     nodes.reserve(n);

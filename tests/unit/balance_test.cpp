@@ -47,6 +47,12 @@ std::vector<int> up_to(int n) {
     return v;
 }
 
+std::vector<int> down_from(int n) {
+    std::vector<int> v = up_to(n);
+    std::reverse(v.begin(), v.end());
+    return v;
+}
+
 std::string ascending_chain(int n) {
     std::string s = std::to_string(n);
     for (int v = n - 1; v >= 1; v--)
@@ -208,6 +214,62 @@ INSTANTIATE_TEST_SUITE_P(
                     insert_all_case{".", {3, 5, 5, 1, 5}, "((1 3 5) 5 5)"},
                     insert_all_case{"(3 5 7)", {5, 5, 4}, "((3 4 5) 5 (5 7 .))"}));
 
+// Into an empty tree, the values in the order their nodes are made, as the
+// contract spells the van Emde Boas order out: the top half of the levels
+// (rounded down) first, then each subtree below them, from the left, each
+// laid out the same way. Written out here, not worked out, so that the test
+// helper's van_emde_boas_ranks (which the other tests and the fuzzer use)
+// is held to them too.
+struct layout_case {
+    std::vector<int> vals;
+    std::vector<int> made; // the values of the nodes, in the order made
+};
+
+void PrintTo(const layout_case &c, std::ostream *os) { *os << list(c.vals); }
+
+class InsertAllLayout : public testing::TestWithParam<layout_case> {};
+
+TEST_P(InsertAllLayout, MakesTheNodesInVanEmdeBoasOrder) {
+    const layout_case &c = GetParam();
+    owned_tree t;
+    alloc_stats made{};
+    {
+        alloc_scope scope;
+        ASSERT_TRUE(bst_insert_all(&t.root, c.vals.data(), c.vals.size()));
+        made = scope.stats();
+    }
+    std::vector<int> order;
+    for (const void *block : kept(made))
+        order.push_back(static_cast<const node_t *>(block)->val);
+    EXPECT_EQ(order, c.made);
+
+    std::vector<int> sorted = c.vals;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<int> helper;
+    for (size_t rank : van_emde_boas_ranks(sorted.size()))
+        helper.push_back(sorted[rank]);
+    EXPECT_EQ(helper, c.made) << "van_emde_boas_ranks";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, InsertAllLayout,
+    testing::Values(layout_case{up_to(1), {1}}, layout_case{up_to(2), {2, 1}},
+                    layout_case{up_to(3), {2, 1, 3}},
+                    // Three levels: the top one, then two subtrees of two.
+                    layout_case{up_to(7), {4, 2, 1, 3, 6, 5, 7}},
+                    // The contract's own example.
+                    layout_case{up_to(15), {8, 4, 12, 2, 1, 3, 6, 5, 7, 10, 9, 11, 14, 13, 15}},
+                    layout_case{down_from(15), {8, 4, 12, 2, 1, 3, 6, 5, 7, 10, 9, 11, 14, 13, 15}},
+                    // Five levels: the top two, then four subtrees of three,
+                    // the first with the one node of the deepest level.
+                    layout_case{up_to(16),
+                                {9, 5, 13, 3, 2, 1, 4, 7, 6, 8, 11, 10, 12, 15, 14, 16}},
+                    // Six levels, 33 nodes: the top three, then eight subtrees
+                    // of three levels, the first with the two deepest nodes.
+                    layout_case{up_to(33),
+                                {18, 10, 6, 14, 26, 22, 30, 4, 2, 1, 3, 5, 8, 7, 9, 12, 11,
+                                 13, 16, 15, 17, 20, 19, 21, 24, 23, 25, 28, 27, 29, 32, 31, 33}}));
+
 // Each allocation fails in turn, the sort's array first when the values
 // are out of order: the tree stays as it was and everything made is freed.
 // Into an empty tree the nodes made form a part of the complete tree, which
@@ -236,12 +298,6 @@ TEST_P(InsertAllFails, LeavesTheTreeAsItWas) {
         EXPECT_EQ(made.allocs, k);
         EXPECT_EQ(made.frees, k - 1); // every block made before the failure
     }
-}
-
-std::vector<int> down_from(int n) {
-    std::vector<int> v = up_to(n);
-    std::reverse(v.begin(), v.end());
-    return v;
 }
 
 INSTANTIATE_TEST_SUITE_P(
