@@ -913,23 +913,20 @@ TEST(PreconditionsDeathTest, AreCheckedInEveryBuild) {
                 "^bst_insert_all: precondition failed: tree != nullptr\n$");
     EXPECT_EXIT(bst_insert_all(&tree, nullptr, 1), aborts,
                 "^bst_insert_all: precondition failed: vals != nullptr \\|\\| n == 0\n$");
+    // The batched lookups: keys or found null with n > 0.
+    using batched = void (*)(const node_t *, const int *, size_t, node_t **);
+    const std::pair<const char *, batched> lookups[] = {{"bst_search_all", bst_search_all},
+                                                        {"bst_ceil_all", bst_ceil_all},
+                                                        {"bst_floor_all", bst_floor_all}};
     const int key = 1;
     node_t *found = nullptr;
-    const char *const search_all_args =
-        "^bst_search_all: precondition failed: \\(keys != nullptr && found != nullptr\\) "
-        "\\|\\| n == 0\n$";
-    EXPECT_EXIT(bst_search_all(&node, nullptr, 1, &found), aborts, search_all_args);
-    EXPECT_EXIT(bst_search_all(&node, &key, 1, nullptr), aborts, search_all_args);
-    const char *const ceil_all_args =
-        "^bst_ceil_all: precondition failed: \\(keys != nullptr && found != nullptr\\) "
-        "\\|\\| n == 0\n$";
-    EXPECT_EXIT(bst_ceil_all(&node, nullptr, 1, &found), aborts, ceil_all_args);
-    EXPECT_EXIT(bst_ceil_all(&node, &key, 1, nullptr), aborts, ceil_all_args);
-    const char *const floor_all_args =
-        "^bst_floor_all: precondition failed: \\(keys != nullptr && found != nullptr\\) "
-        "\\|\\| n == 0\n$";
-    EXPECT_EXIT(bst_floor_all(&node, nullptr, 1, &found), aborts, floor_all_args);
-    EXPECT_EXIT(bst_floor_all(&node, &key, 1, nullptr), aborts, floor_all_args);
+    for (const auto &[name, all] : lookups) {
+        const std::string message = std::string("^") + name +
+                                    ": precondition failed: \\(keys != nullptr && found != "
+                                    "nullptr\\) \\|\\| n == 0\n$";
+        EXPECT_EXIT(all(&node, nullptr, 1, &found), aborts, message) << name;
+        EXPECT_EXIT(all(&node, &key, 1, nullptr), aborts, message) << name;
+    }
 }
 
 // Swapping a record with itself or with its own child would link a record to
