@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,13 +20,17 @@ struct expected_read {
 
 inline bool model_is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// A byte of a bad token as its copy shows it.
+// A byte of a bad token as its copy shows it, as input.h says: a printable
+// ASCII character (these: all of them but the space, the backslash and the
+// double quote) as itself, any other byte as \x and two upper-case hex
+// digits.
 inline std::string shown_piece(uint8_t c) {
-    if (c > ' ' && c < 0x7f && c != '\\' && c != '"')
+    static const char as_is[] = "!#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`"
+                                "abcdefghijklmnopqrstuvwxyz{|}~";
+    if (c != 0 && std::strchr(as_is, c) != nullptr)
         return std::string(1, static_cast<char>(c));
-    char hex[5];
-    std::snprintf(hex, sizeof hex, "\\x%02X", c);
-    return hex;
+    const char *const hex = "0123456789ABCDEF";
+    return std::string("\\x") + hex[c >> 4] + hex[c & 0xF];
 }
 
 struct input_model {
