@@ -8,6 +8,8 @@
 /* The link that holds `val`, or the empty link where the descent for it
  * ends: right of a node when `val` is greater, left otherwise. */
 static node_t **find_link(node_t **link, int val) {
+    /* Invariant: the occurrence of `val` nearest the root, if there is one,
+     * is at *link or below it. */
     while (*link != nullptr && (*link)->val != val) {
         node_t *node = *link;
         prefetch(node->left);
@@ -26,6 +28,8 @@ static node_t **find_link(node_t **link, int val) {
  */
 static node_t **nearest_min_link(node_t **link) {
     node_t **first = link;
+    /* Invariant: `node` is on the path of left links from *link, and *first
+     * is the first node of that path that holds node's value. */
     for (node_t *node = *link; node->left != nullptr; node = node->left)
         if (node->left->val != node->val)
             first = &node->left;

@@ -69,6 +69,7 @@ static inline node_t *owned(const node_t *node) { return const_cast<node_t *>(no
 
 /* The node reached from `tree` (not null) along the left links. */
 static inline const node_t *min_node(const node_t *tree) {
+    /* Invariant: the node sought is `tree` or on the left links below it. */
     while (tree->left != nullptr)
         tree = tree->left;
     return tree;

@@ -1,7 +1,7 @@
 /* tree_mirror.cpp - mirroring a tree in place, and exchanging the contents
  * of two records. */
-#include "tree_internal.h"
 #include "tree_mirror.h"
+#include "tree_internal.h"
 
 /* ---- Mirroring and exchange ---------------------------------------------- */
 

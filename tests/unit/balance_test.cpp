@@ -262,12 +262,11 @@ INSTANTIATE_TEST_SUITE_P(
                     layout_case{down_from(15), {8, 4, 12, 2, 1, 3, 6, 5, 7, 10, 9, 11, 14, 13, 15}},
                     // Five levels: the top two, then four subtrees of three,
                     // the first with the one node of the deepest level.
-                    layout_case{up_to(16),
-                                {9, 5, 13, 3, 2, 1, 4, 7, 6, 8, 11, 10, 12, 15, 14, 16}},
+                    layout_case{up_to(16), {9, 5, 13, 3, 2, 1, 4, 7, 6, 8, 11, 10, 12, 15, 14, 16}},
                     // Six levels, 33 nodes: the top three, then eight subtrees
                     // of three levels, the first with the two deepest nodes.
                     layout_case{up_to(33),
-                                {18, 10, 6, 14, 26, 22, 30, 4, 2, 1, 3, 5, 8, 7, 9, 12, 11,
+                                {18, 10, 6,  14, 26, 22, 30, 4,  2,  1,  3,  5,  8,  7,  9,  12, 11,
                                  13, 16, 15, 17, 20, 19, 21, 24, 23, 25, 28, 27, 29, 32, 31, 33}}));
 
 // Each allocation fails in turn, the sort's array first when the values
