@@ -57,8 +57,9 @@
  * This header is C99 and C++98 or later, and every function has C linkage.
  * It declares node_t, _node_t, the bst_ names, the BST_ macros and, unless
  * BST_NO_SHORT_NAMES is defined before it is included, the five short names
- * at its end; the libraries define only the bst_ names. docs/library.md
- * says more of the names, the stack and threads.
+ * at its end; the libraries define only the bst_ names. The guide to the
+ * library, docs/library.md (installed beside the license), says more of
+ * the names, the stack and threads.
  */
 #ifndef BST_TREE_H
 #define BST_TREE_H
