@@ -2,9 +2,9 @@
  *
  * Everything here is static inline: each file of the library gets its own
  * copy, so the library defines no name beyond the bst_ operations. The
- * library's operations call one another only through these helpers and the
- * static ones of their own files, never through a public name, which a
- * program could define itself. */
+ * library's operations call one another only through these helpers, those
+ * of tree_mirror.h and tree_sort.h, and the static ones of their own files,
+ * never through a public name, which a program could define itself. */
 #ifndef BST_TREE_INTERNAL_H
 #define BST_TREE_INTERNAL_H
 
