@@ -913,6 +913,8 @@ TEST(PreconditionsDeathTest, AreCheckedInEveryBuild) {
                 "^bst_insert_all: precondition failed: tree != nullptr\n$");
     EXPECT_EXIT(bst_insert_all(&tree, nullptr, 1), aborts,
                 "^bst_insert_all: precondition failed: vals != nullptr \\|\\| n == 0\n$");
+    EXPECT_EXIT(bst_relayout(nullptr), aborts,
+                "^bst_relayout: precondition failed: tree != nullptr\n$");
     const int key = 1;
     node_t *found = nullptr;
     const char *const search_all_args =
