@@ -16,7 +16,8 @@
 // order), rebuilt into a complete tree whose deepest level fills from the
 // left; a range walk as the in-order records filtered by value. A bulk
 // insertion's new records are told apart by the order they were allocated
-// in, which into an empty tree is the van Emde Boas order of complete_tree.h.
+// in, which into an empty tree is the van Emde Boas order of complete_tree.h;
+// a re-layout's new records are all new, in that order too.
 //
 // One byte per operation: its low three bits pick the operation, bit 3 set
 // takes the value from the next four bytes (any int), otherwise the high
@@ -24,7 +25,8 @@
 // operation 7, bits 4 and 5 also pick among the probe with the drawing,
 // balancing, bulk insertion and the range walk, and bits 6 and 7 give the
 // drawing's depth (-1 to 1, or the next byte's: -127 to 127, or INT_MIN
-// for 0x80) or where the range walk stops. A bulk insertion whose length
+// for 0x80), where the range walk stops, or, both set, a re-layout in
+// place of balancing. A bulk insertion whose length
 // byte starts with three set bits is a long batch instead, up to 8,192
 // values from four bytes (long_batch), into a tree of its own, once an
 // input.
@@ -165,6 +167,18 @@ mnode *m_insert_all(mnode *t, const std::vector<int> &vals, int *next_id) {
     return m_complete(merged, 0, merged.size());
 }
 
+// New records for the values in in-order, numbered from *next_id in that
+// order, in the complete tree; the old records are gone.
+mnode *m_relayout(mnode *t, int *next_id) {
+    std::vector<mnode *> order;
+    m_inorder(t, order);
+    for (mnode *&rec : order) {
+        pool.push_back({rec->val, (*next_id)++, nullptr, nullptr});
+        rec = &pool.back();
+    }
+    return m_complete(order, 0, order.size());
+}
+
 mnode *m_record(mnode *t, int id) {
     if (t == nullptr || t->id == id)
         return t;
@@ -246,6 +260,30 @@ void learn_new_records(const std::vector<const void *> &made, const std::vector<
         check(id_of.count(node) == 0 && node->val == vals[i]);
         id_of[node] = first_id + static_cast<int>(i);
     }
+}
+
+void inorder_records(const node_t *t, std::vector<const node_t *> &out) {
+    if (t == nullptr)
+        return;
+    inorder_records(t->left, out);
+    out.push_back(t);
+    inorder_records(t->right, out);
+}
+
+// Numbers the records a re-layout made, first_id upwards in in-order, as
+// the model does, after checking that the first ones made (`made`, in the
+// order they were allocated) stand at the in-order ranks of the van Emde
+// Boas order; the old records are forgotten.
+void learn_relaid_records(const node_t *tree, const std::vector<const void *> &made, int first_id) {
+    std::vector<const node_t *> records;
+    inorder_records(tree, records);
+    const std::vector<size_t> ranks = van_emde_boas_ranks(records.size());
+    check(made.size() <= records.size());
+    for (size_t k = 0; k < made.size(); k++)
+        check(made[k] == records[ranks[k]]);
+    id_of.clear();
+    for (size_t r = 0; r < records.size(); r++)
+        id_of[records[r]] = first_id + static_cast<int>(r);
 }
 
 int id(const node_t *n) { return n == nullptr ? -1 : id_of.at(n); }
@@ -607,8 +645,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 }
                 break;
             case 1:
-                tree = bst_balance(tree);
-                model = m_balance(model);
+                if ((op >> 6) == 3) {
+                    const int first_id = next_id;
+                    std::vector<const void *> made;
+                    {
+                        alloc_scope scope;
+                        check(bst_relayout(&tree));
+                        made = kept(scope.stats());
+                    }
+                    learn_relaid_records(tree, made, first_id);
+                    model = m_relayout(model, &next_id);
+                } else {
+                    tree = bst_balance(tree);
+                    model = m_balance(model);
+                }
                 break;
             case 2: { // the value, then up to 15 from the next bytes, or a long batch
                 std::vector<int> vals = {v};

@@ -25,8 +25,8 @@
  *      one nearest the root, the first that the descent for that value
  *      meets: the one bst_search finds.
  * (I3) Ownership. Each node is one allocation made by the library and
- *      released by bst_destroy or bst_delete. Whoever holds the root owns
- *      every node reachable from it. The node pointers that operations
+ *      released by bst_destroy, bst_delete or bst_relayout. Whoever holds
+ *      the root owns every node reachable from it. The node pointers that operations
  *      return point into the tree and are not the caller's to free.
  * (I4) Depth. The shape of a tree that bst_insert built follows the order
  *      of insertion: ascending input builds a chain of right links,
@@ -433,6 +433,29 @@ BST_API node_t *bst_balance(node_t *tree);
  *             is returned and the tree is unaltered, the same root, shape
  *             and records, with nothing new left allocated. */
 BST_API bool bst_insert_all(node_t **tree, const int *vals, size_t n);
+
+/* Gives *tree the layout that bst_insert_all gives an empty tree: its
+ * values are copied, in in-order, into new records allocated in the van
+ * Emde Boas order of the complete tree, the old records are freed, and the
+ * new root is stored in *tree. The values and their in-order sequence are
+ * kept (equal values in their relative order, a mirrored tree's sequence
+ * as it is) and the tree is balanced as bst_balance leaves it. Its records
+ * move: every node pointer into the tree taken before the call is no
+ * longer valid. Call it once a tree built by bst_insert (or changed by
+ * bst_delete) is about to be read a long time: its lookups then run at the
+ * speed of a tree that bst_insert_all built. Besides the n new nodes it
+ * allocates one temporary array of n ints, freed before it returns; the
+ * values are gathered and the old records freed by loops, whatever the
+ * tree's depth. The empty tree stays empty.
+ *   Returns:  true on success, the empty tree included.
+ *   Requires: `tree`, the address of the caller's root variable, not null
+ *             (checked).
+ *   Cost:     O(n); stack constant.
+ *   Threads:  changes the tree.
+ *   Fails:    when memory is exhausted, for a node or for the array: false
+ *             is returned and the tree is unaltered, the same root, shape
+ *             and records, with nothing new left allocated. */
+BST_API bool bst_relayout(node_t **tree);
 
 /* ---- Mirroring and exchange ---------------------------------------------- */
 

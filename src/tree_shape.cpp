@@ -319,3 +319,79 @@ bool bst_insert_all(node_t **tree, const int *vals, size_t n) {
     std::free(sorted);
     return made;
 }
+
+/* Walks `tree` in in-order without a stack, by threading (J. M. Morris,
+ * "Traversing binary trees simply and cheaply", Information Processing
+ * Letters 9(5), 1979): before descending left from a node, the right link
+ * of its in-order predecessor, null as the rightmost node of the left
+ * subtree, is pointed back at it, and that thread is cut again when the
+ * walk returns through it, so every link is restored by the end. Stores
+ * the values in `out` when it is not null, and returns their number. Each
+ * link is crossed at most four times: O(n) time.
+ *
+ *       node            node <-.
+ *      /               /       |   the thread, followed back once
+ *     l        ->     l        |   the left subtree is done, then cut
+ *      \               \       |
+ *       pred            pred --'
+ */
+static size_t thread_values(node_t *tree, int *out) {
+    size_t n = 0;
+    node_t *node = tree;
+    while (node != nullptr) {
+        node_t *pred = node->left;
+        if (pred != nullptr) {
+            while (pred->right != nullptr && pred->right != node)
+                pred = pred->right;
+            if (pred->right == nullptr) {
+                pred->right = node;
+                node = node->left;
+                continue;
+            }
+            pred->right = nullptr;
+        }
+        if (out != nullptr)
+            out[n] = node->val;
+        n++;
+        node = node->right;
+    }
+    return n;
+}
+
+/* Frees every node of `tree` without a stack: a node with a left child is
+ * rotated right (the picture of straighten), one without is freed and its
+ * right subtree taken next. Each rotation puts one more node on the right
+ * spine for good: O(n) time. */
+static void free_flat(node_t *tree) {
+    while (tree != nullptr) {
+        node_t *left = tree->left;
+        if (left != nullptr) {
+            tree->left = left->right;
+            left->right = tree;
+            tree = left;
+        } else {
+            node_t *right = tree->right;
+            std::free(tree);
+            tree = right;
+        }
+    }
+}
+
+bool bst_relayout(node_t **tree) {
+    REQUIRE("bst_relayout", tree != nullptr);
+    const size_t n = thread_values(*tree, nullptr);
+    if (n == 0)
+        return true;
+    auto *vals = static_cast<int *>(std::malloc(n * sizeof(int)));
+    if (vals == nullptr)
+        return false;
+    thread_values(*tree, vals);
+    node_t *root = nullptr;
+    const bool made = lay_out_new(&root, vals, n);
+    std::free(vals);
+    if (!made)
+        return false;
+    free_flat(*tree);
+    *tree = root;
+    return true;
+}

@@ -378,4 +378,112 @@ INSTANTIATE_TEST_SUITE_P(Batches, InsertAllSorts,
                              return std::string(c.param.name) + "_" + std::to_string(c.param.n);
                          });
 
+// ---- bst_relayout ---------------------------------------------------------------
+
+// Trees of every kind of shape, mirrored ones and equal values included:
+// the same values in the same in-order sequence, in new records made in the
+// van Emde Boas order of the complete tree, as bst_insert_all makes an
+// empty tree's; the array and every old record freed.
+class Relayout : public testing::TestWithParam<balance_case> {};
+
+TEST_P(Relayout, MakesNewRecordsInTheBulkLayout) {
+    owned_tree t;
+    t.root = from_shape(GetParam().before);
+    const std::vector<int> values = inorder(t.root);
+    const size_t n = values.size();
+    alloc_stats made{};
+    {
+        alloc_scope scope;
+        ASSERT_TRUE(bst_relayout(&t.root));
+        made = scope.stats();
+    }
+    EXPECT_EQ(shape(t.root), GetParam().after);
+    EXPECT_EQ(inorder(t.root), values);
+    EXPECT_EQ(made.allocs, long(n) + (n == 0 ? 0 : 1)); // the nodes and one array of n ints
+    EXPECT_EQ(made.frees, made.allocs);                 // the array and the n old records
+    std::vector<const node_t *> records;
+    collect_records(t.root, records);
+    const std::vector<const void *> first = kept(made);
+    const std::vector<size_t> ranks = van_emde_boas_ranks(n);
+    ASSERT_EQ(first.size(), std::min<size_t>(n, size_t(alloc_stats::logged) - 1));
+    for (size_t k = 0; k < first.size(); k++)
+        EXPECT_EQ(first[k], records[ranks[k]]) << "node made " << k;
+    for (long i = 0; i < std::min<long>(made.allocs, alloc_stats::logged); i++)
+        if (made.freed[i]) {
+            EXPECT_EQ(made.sizes[i], n * sizeof(int)) << "block " << i;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Relayout,
+    testing::Values(balance_case{".", "."}, balance_case{"7", "7"},
+                    balance_case{"(. 1 2)", "(1 2 .)"},
+                    balance_case{ascending_chain(7), "((1 2 3) 4 (5 6 7))"},
+                    balance_case{descending_chain(8), "(((1 2 .) 3 4) 5 (6 7 8))"},
+                    balance_case{"(. 1 ((. 2 ((. 3 (4 5 .)) 6 .)) 7 .))", "((1 2 3) 4 (5 6 7))"},
+                    balance_case{"((((5 5 .) 5 .) 5 .) 5 .)", "((5 5 5) 5 5)"},
+                    balance_case{"((5 5 .) 5 (5 6 .))", "((5 5 5) 5 6)"},
+                    // Out of search order, as mirroring leaves it: the sequence is kept.
+                    balance_case{"((6 5 4) 3 (2 1 .))", "((6 5 4) 3 (2 1 .))"},
+                    balance_case{ascending_chain(16),
+                                 "((((1 2 .) 3 4) 5 (6 7 8)) 9 ((10 11 12) 13 (14 15 16)))"}));
+
+// Random insertion of 300 values, more than the hooks log, and a chain
+// deeper than any recursion over it would go on the stack; a quadratic
+// walk would not finish in the test's time limit either.
+TEST(Relayout, AnyTreeAnyDepth) {
+    std::mt19937 rng(29);
+    std::vector<int> vals(300);
+    for (int &v : vals)
+        v = int(rng() % 100);
+    owned_tree random(vals);
+    ASSERT_TRUE(bst_relayout(&random.root));
+    std::sort(vals.begin(), vals.end());
+    EXPECT_EQ(inorder(random.root), vals);
+    EXPECT_TRUE(is_complete(random.root, vals.size()));
+
+    const int n = 1000000;
+    for (bool right : {true, false}) {
+        owned_tree chain;
+        chain.root = chain_of(up_to(n), right);
+        ASSERT_TRUE(bst_relayout(&chain.root));
+        EXPECT_EQ(height(chain.root), 20);
+        EXPECT_EQ(bst_size(chain.root), size_t(n));
+        EXPECT_EQ(bst_find_min(chain.root), right ? 1 : n);
+        EXPECT_TRUE(right ? bst_is_bst(chain.root) : !bst_is_bst(chain.root));
+    }
+}
+
+// Each allocation fails in turn, the array first: the tree stays as it was,
+// the same root, shape and records, and everything made is freed.
+class RelayoutFails : public testing::TestWithParam<std::string> {};
+
+TEST_P(RelayoutFails, LeavesTheTreeAsItWas) {
+    owned_tree t;
+    t.root = from_shape(GetParam());
+    const long allocs = long(node_count(t.root)) + 1;
+    for (long k = 1; k <= allocs; k++) {
+        SCOPED_TRACE(k);
+        node_t *root = t.root;
+        const auto stored = records(t.root);
+        alloc_stats made{};
+        {
+            alloc_scope scope(k);
+            EXPECT_FALSE(bst_relayout(&t.root));
+            made = scope.stats();
+        }
+        EXPECT_EQ(t.root, root);
+        EXPECT_EQ(shape(t.root), GetParam());
+        EXPECT_EQ(records(t.root), stored);
+        EXPECT_EQ(made.allocs, k);
+        EXPECT_EQ(made.frees, k - 1); // every block made before the failure
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RelayoutFails,
+    testing::Values("7", ascending_chain(5), descending_chain(12),
+                    "(. 1 ((. 2 ((. 3 (4 5 .)) 6 .)) 7 .))",
+                    "((((1 2 .) 3 4) 5 (6 7 8)) 9 ((10 11 12) 13 (14 15 16)))"));
+
 } // namespace

@@ -160,10 +160,12 @@ static void balancing(void) {
     CHECK(bst_insert_all(&tree, more, 3));
     CHECK(bst_size(tree) == 10 && bst_is_bst(tree) && tree->val == 6);
     CHECK(bst_insert_all(&tree, NULL, 0) && bst_size(tree) == 10);
+    CHECK(bst_relayout(&tree) && bst_size(tree) == 10 && bst_is_bst(tree) && tree->val == 6);
     bst_destroy(tree);
 
     node_t *empty = bst_create();
     CHECK(bst_balance(empty) == NULL && bst_insert_all(&empty, NULL, 0) && empty == NULL);
+    CHECK(bst_relayout(&empty) && empty == NULL);
 }
 
 static void printing_and_mirroring(void) {

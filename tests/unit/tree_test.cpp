@@ -913,6 +913,8 @@ TEST(PreconditionsDeathTest, AreCheckedInEveryBuild) {
                 "^bst_insert_all: precondition failed: tree != nullptr\n$");
     EXPECT_EXIT(bst_insert_all(&tree, nullptr, 1), aborts,
                 "^bst_insert_all: precondition failed: vals != nullptr \\|\\| n == 0\n$");
+    EXPECT_EXIT(bst_relayout(nullptr), aborts,
+                "^bst_relayout: precondition failed: tree != nullptr\n$");
     // The batched lookups: keys or found null with n > 0.
     using batched = void (*)(const node_t *, const int *, size_t, node_t **);
     const std::pair<const char *, batched> lookups[] = {{"bst_search_all", bst_search_all},
