@@ -2,16 +2,18 @@
 # section 3 for every operation, libbsttree(3) for the header's preamble,
 # and an index of the operations for the tests. Every contract must have the
 # header's one form (what it does, then Returns:, Requires:, Cost:,
-# Threads: and Fails:, in that order); one that does not stops the
-# configuration, naming the operation and what is missing.
+# Threads:, Fails: and Since:, in that order); a declaration without one, a
+# field missing or out of place, a tag the tests cannot read or a Since
+# that is no release up to VERSION stops the configuration with a line
+# naming the operation and the field.
 #
 #   bst_manpages(HEADER OUTDIR VERSION DATE INDEX PAGES_VAR)
 #
 # writes OUTDIR/<name>.3 for each operation and OUTDIR/libbsttree.3, sets
 # PAGES_VAR to their paths, and writes INDEX, one line per operation in the
-# header's order: "name section stack threads checked", where stack is
+# header's order: "name section stack threads checked since", where stack is
 # "constant" or "per-level", threads "reads" or "changes", checked "yes" when
-# a precondition is checked.
+# a precondition is checked, and since the release that brought it.
 
 # Text of the header, made safe for CMake's lists: ; [ ] stand in for the
 # characters a list would split at or bracket.
@@ -66,7 +68,7 @@ endfunction()
 function(bst_manpages header outdir version date index pages_var)
   file(READ ${header} text)
   _bst_protect(text "${text}")
-  set(fields Returns Requires Cost Threads Fails)
+  set(fields Returns Requires Cost Threads Fails Since)
   set(title "\"bst ${version}\" \"Library Functions Manual\"")
   file(MAKE_DIRECTORY ${outdir})
 
@@ -79,6 +81,19 @@ function(bst_manpages header outdir version date index pages_var)
   endforeach()
 
   string(REGEX MATCHALL "/\\*([^*]|\\*+[^*/])*\\*+/\nBST_API [^@]*@SC@" blocks "${text}")
+  string(REGEX MATCHALL "\nBST_API [^@]*@SC@" declarations "${text}")
+  set(contracted "")
+  foreach(block IN LISTS blocks)
+    string(REGEX MATCH "\nBST_API [^(]*[^a-z_(]([a-z_]+)\\(" _ "${block}")
+    list(APPEND contracted ${CMAKE_MATCH_1})
+  endforeach()
+  foreach(declaration IN LISTS declarations)
+    string(REGEX MATCH "^\nBST_API [^(]*[^a-z_(]([a-z_]+)\\(" _ "${declaration}")
+    if(NOT CMAKE_MATCH_1 IN_LIST contracted)
+      message(FATAL_ERROR "${header}: ${CMAKE_MATCH_1}: the declaration has no contract (the "
+                          "comment just above it, in the form: ${fields})")
+    endif()
+  endforeach()
   set(pages "")
   set(names "")
   set(index_lines "")
@@ -114,8 +129,8 @@ function(bst_manpages header outdir version date index pages_var)
       if(line MATCHES "^  ([A-Z][a-z]+): +(.*)$")
         list(POP_FRONT expected want)
         if(NOT CMAKE_MATCH_1 STREQUAL want)
-          message(FATAL_ERROR "${header}: the contract of ${name} has \"${CMAKE_MATCH_1}:\" where "
-                              "\"${want}:\" belongs (the form: ${fields})")
+          message(FATAL_ERROR "${header}: ${name}: ${want}: the contract has \"${CMAKE_MATCH_1}:\" "
+                              "where \"${want}:\" belongs (the form: ${fields})")
         endif()
         set(field ${want})
         set(value_${field} "${CMAKE_MATCH_2}")
@@ -128,9 +143,15 @@ function(bst_manpages header outdir version date index pages_var)
     endforeach()
     if(expected)
       list(JOIN expected ", " missing)
-      message(FATAL_ERROR "${header}: the contract of ${name} lacks ${missing}")
+      list(GET expected 0 first_missing)
+      message(FATAL_ERROR "${header}: ${name}: ${first_missing}: the contract lacks ${missing} "
+                          "(the form: ${fields})")
     endif()
     string(STRIP "${what}" what)
+    if(what STREQUAL "")
+      message(FATAL_ERROR "${header}: ${name}: the contract does not say what the operation does "
+                          "before its fields")
+    endif()
 
     # The tags the tests read.
     if(value_Cost MATCHES "stack constant")
@@ -138,7 +159,7 @@ function(bst_manpages header outdir version date index pages_var)
     elseif(value_Cost MATCHES "stack one frame per level")
       set(stack per-level)
     else()
-      message(FATAL_ERROR "${header}: the Cost of ${name} says neither \"stack constant\" nor "
+      message(FATAL_ERROR "${header}: ${name}: Cost: says neither \"stack constant\" nor "
                           "\"stack one frame per level\"")
     endif()
     if(value_Threads MATCHES "^reads only")
@@ -146,16 +167,34 @@ function(bst_manpages header outdir version date index pages_var)
     elseif(value_Threads MATCHES "^changes")
       set(threads changes)
     else()
-      message(FATAL_ERROR "${header}: the Threads line of ${name} says neither \"reads only\" nor "
+      message(FATAL_ERROR "${header}: ${name}: Threads: says neither \"reads only\" nor "
                           "\"changes ...\"")
+    endif()
+    set(like "")
+    if(value_Requires MATCHES "^ *as (bst_[a-z_]+)\\.$")
+      set(like checked_${CMAKE_MATCH_1})
     endif()
     if(value_Requires MATCHES "\\(checked\\)")
       set(checked yes)
-    else()
+    elseif(value_Requires MATCHES "^ *nothing" OR value_Requires MATCHES "not checked")
       set(checked no)
+    elseif(like AND DEFINED ${like})
+      set(checked ${${like}})
+    else()
+      message(FATAL_ERROR "${header}: ${name}: Requires: says neither \"nothing\" nor, of each "
+                          "condition, \"(checked)\" or \"not checked\", nor \"as bst_name.\" of "
+                          "an operation above it")
+    endif()
+    set(checked_${name} ${checked})
+    string(STRIP "${value_Since}" since)
+    string(REGEX REPLACE "\\.$" "" since "${since}")
+    if(NOT since MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
+      message(FATAL_ERROR "${header}: ${name}: Since: \"${since}\" is not a release X.Y.Z")
+    elseif(since VERSION_GREATER version)
+      message(FATAL_ERROR "${header}: ${name}: Since: ${since} is after this version, ${version}")
     endif()
     string(REPLACE " " "_" section_tag "${section}")
-    list(APPEND index_lines "${name} ${section_tag} ${stack} ${threads} ${checked}")
+    list(APPEND index_lines "${name} ${section_tag} ${stack} ${threads} ${checked} ${since}")
 
     # The page. NAME's summary is the first sentence of what it does.
     string(REGEX REPLACE "^([^.:]*[^.: ]).*" "\\1" summary "${what}")
@@ -195,6 +234,8 @@ Threads: ${value_Threads}
 .PP
 This page is the contract of ${name} in \\fI<bst/tree.h>\\fP, under
 \"${section}\"; \\fBlibbsttree\\fP(3) says what the contracts refer to.
+.SH HISTORY
+Since bst ${since}.
 .SH SEE ALSO
 .BR libbsttree (3)
 ")

@@ -48,7 +48,8 @@
  *             "changes the tree" (or the trees it names): the call needs
  *             that tree to itself, no other thread reading or changing it
  *             until the call returns; different trees are independent;
- *   Fails:    "never", or how a failure shows and what it leaves.
+ *   Fails:    "never", or how a failure shows and what it leaves;
+ *   Since:    the release that brought it.
  *
  * What a contract calls checked is checked in every build: a call that
  * breaks it writes one line on standard error, naming the operation and the
@@ -117,7 +118,8 @@ extern "C" {
  *   Requires: nothing.
  *   Cost:     O(1); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API node_t *bst_create(void);
 
 /* Whether `tree` is the empty tree.
@@ -125,7 +127,8 @@ BST_API node_t *bst_create(void);
  *   Requires: nothing.
  *   Cost:     O(1); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API bool bst_is_empty(const node_t *tree);
 
 /* Inserts one occurrence of `val`, as a new leaf where the descent for it
@@ -139,7 +142,8 @@ BST_API bool bst_is_empty(const node_t *tree);
  *   Threads:  changes the tree.
  *   Fails:    when memory is exhausted the value is dropped silently: the
  *             tree keeps its nodes and its root, and the empty tree stays
- *             empty (null is returned). bst_insert_node reports it. */
+ *             empty (null is returned). bst_insert_node reports it.
+ *   Since:    1.0.0. */
 BST_API node_t *bst_insert(node_t *tree, int val);
 
 /* Inserts one occurrence of `val` exactly as bst_insert does, and stores
@@ -151,7 +155,8 @@ BST_API node_t *bst_insert(node_t *tree, int val);
  *   Cost:     O(depth); stack constant.
  *   Threads:  changes the tree.
  *   Fails:    when memory is exhausted: null is returned and the tree is
- *             unaltered. */
+ *             unaltered.
+ *   Since:    1.0.0. */
 BST_API node_t *bst_insert_node(node_t **tree, int val);
 
 /* Frees every node of `tree`. The caller's root pointer is not cleared and
@@ -160,7 +165,8 @@ BST_API node_t *bst_insert_node(node_t **tree, int val);
  *   Requires: nothing; the empty tree is fine.
  *   Cost:     O(n); stack one frame per level.
  *   Threads:  changes the tree.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API void bst_destroy(node_t *tree);
 
 /* ---- Lookup, bounds, extremes and validation -------------------------- */
@@ -171,7 +177,8 @@ BST_API void bst_destroy(node_t *tree);
  *   Requires: `tree` in search order (I1), not checked.
  *   Cost:     O(depth); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API node_t *bst_search(const node_t *tree, int val);
 
 /* Searches for each of n keys: for every i below n, stores in found[i]
@@ -182,7 +189,8 @@ BST_API node_t *bst_search(const node_t *tree, int val);
  *             not checked.
  *   Cost:     O(n * depth); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.1.0. */
 BST_API void bst_search_all(const node_t *tree, const int *keys, size_t n, node_t **found);
 
 /* Whether `tree` holds `val`.
@@ -191,7 +199,8 @@ BST_API void bst_search_all(const node_t *tree, const int *keys, size_t n, node_
  *   Requires: `tree` in search order (I1), not checked.
  *   Cost:     O(depth); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API bool bst_is_present(const node_t *tree, int val);
 
 /* Finds the smallest value greater than or equal to `val`.
@@ -200,7 +209,8 @@ BST_API bool bst_is_present(const node_t *tree, int val);
  *   Requires: `tree` in search order (I1), not checked.
  *   Cost:     O(depth); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API node_t *bst_ceil(const node_t *tree, int val);
 
 /* Finds the largest value less than or equal to `val`.
@@ -209,7 +219,8 @@ BST_API node_t *bst_ceil(const node_t *tree, int val);
  *   Requires: `tree` in search order (I1), not checked.
  *   Cost:     O(depth); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API node_t *bst_floor(const node_t *tree, int val);
 
 /* Finds the smallest value strictly greater than `val`: what
@@ -220,7 +231,8 @@ BST_API node_t *bst_floor(const node_t *tree, int val);
  *   Requires: `tree` in search order (I1), not checked.
  *   Cost:     O(depth); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.1.0. */
 BST_API node_t *bst_higher(const node_t *tree, int val);
 
 /* Finds the largest value strictly less than `val`: what
@@ -231,7 +243,8 @@ BST_API node_t *bst_higher(const node_t *tree, int val);
  *   Requires: `tree` in search order (I1), not checked.
  *   Cost:     O(depth); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.1.0. */
 BST_API node_t *bst_lower(const node_t *tree, int val);
 
 /* Finds the ceiling of each of n keys: for every i below n, stores in
@@ -243,7 +256,8 @@ BST_API node_t *bst_lower(const node_t *tree, int val);
  *             not checked.
  *   Cost:     O(n * depth); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    2.0.0. */
 BST_API void bst_ceil_all(const node_t *tree, const int *keys, size_t n, node_t **found);
 
 /* Finds the floor of each of n keys: for every i below n, stores in
@@ -255,7 +269,8 @@ BST_API void bst_ceil_all(const node_t *tree, const int *keys, size_t n, node_t 
  *             not checked.
  *   Cost:     O(n * depth); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    2.0.0. */
 BST_API void bst_floor_all(const node_t *tree, const int *keys, size_t n, node_t **found);
 
 /* Finds the node with the smallest value, reached along the left links.
@@ -263,7 +278,8 @@ BST_API void bst_floor_all(const node_t *tree, const int *keys, size_t n, node_t
  *   Requires: `tree` in search order (I1), not checked.
  *   Cost:     O(depth); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API node_t *bst_find_min_node(const node_t *tree);
 
 /* The smallest value of `tree`.
@@ -271,7 +287,8 @@ BST_API node_t *bst_find_min_node(const node_t *tree);
  *   Requires: `tree` not empty (checked); in search order (I1), not checked.
  *   Cost:     O(depth); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API int bst_find_min(const node_t *tree);
 
 /* Finds the node with the largest value, reached along the right links.
@@ -279,7 +296,8 @@ BST_API int bst_find_min(const node_t *tree);
  *   Requires: `tree` in search order (I1), not checked.
  *   Cost:     O(depth); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API node_t *bst_find_max_node(const node_t *tree);
 
 /* The largest value of `tree`.
@@ -287,7 +305,8 @@ BST_API node_t *bst_find_max_node(const node_t *tree);
  *   Requires: `tree` not empty (checked); in search order (I1), not checked.
  *   Cost:     O(depth); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API int bst_find_max(const node_t *tree);
 
 /* Checks the order (I1): every value in each node's left subtree less than
@@ -299,7 +318,8 @@ BST_API int bst_find_max(const node_t *tree);
  *   Cost:     O(n), each node visited at most once; stack one frame per
  *             level.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API bool bst_is_bst(const node_t *tree);
 
 /* ---- Counting and visiting -------------------------------------------- */
@@ -309,7 +329,8 @@ BST_API bool bst_is_bst(const node_t *tree);
  *   Requires: nothing.
  *   Cost:     O(n); stack one frame per level.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API size_t bst_size(const node_t *tree);
 
 /* Counts the nodes holding `val`, on either side of an equal value (I2).
@@ -317,7 +338,8 @@ BST_API size_t bst_size(const node_t *tree);
  *   Requires: `tree` in search order (I1), not checked.
  *   Cost:     O(depth + the nodes holding `val`); stack one frame per level.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API size_t bst_count(const node_t *tree, int val);
 
 /* Counts the children of one node.
@@ -326,7 +348,8 @@ BST_API size_t bst_count(const node_t *tree, int val);
  *   Requires: nothing.
  *   Cost:     O(1); stack constant.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API int bst_count_child(const node_t *node);
 
 /* Calls visit(node, ctx) on every node of `tree` in increasing order of
@@ -338,7 +361,8 @@ BST_API int bst_count_child(const node_t *node);
  *             and not changing the tree, not checked.
  *   Cost:     O(n) and the calls; stack one frame per level.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API bool bst_walk(const node_t *tree, bool (*visit)(const node_t *node, void *ctx), void *ctx);
 
 /* As bst_walk, in decreasing order of value: the exact reverse of
@@ -348,7 +372,8 @@ BST_API bool bst_walk(const node_t *tree, bool (*visit)(const node_t *node, void
  *   Requires: as bst_walk.
  *   Cost:     O(n) and the calls; stack one frame per level.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API bool bst_walk_decr(const node_t *tree, bool (*visit)(const node_t *node, void *ctx),
                            void *ctx);
 
@@ -363,7 +388,8 @@ BST_API bool bst_walk_decr(const node_t *tree, bool (*visit)(const node_t *node,
  *   Cost:     O(depth + the nodes visited) and the calls; stack one frame
  *             per level.
  *   Threads:  reads only.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API bool bst_walk_range(const node_t *tree, int lo, int hi,
                             bool (*visit)(const node_t *node, void *ctx), void *ctx);
 
@@ -381,7 +407,8 @@ BST_API bool bst_walk_range(const node_t *tree, int lo, int hi,
  *   Requires: `tree` in search order (I1), not checked.
  *   Cost:     O(depth); stack constant.
  *   Threads:  changes the tree.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API node_t *bst_delete(node_t *tree, int val);
 
 /* ---- Balancing and bulk insertion ----------------------------------------- */
@@ -404,7 +431,8 @@ BST_API node_t *bst_delete(node_t *tree, int val);
  *   Requires: nothing.
  *   Cost:     O(n) time, constant extra memory; stack constant.
  *   Threads:  changes the tree.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API node_t *bst_balance(node_t *tree);
 
 /* Inserts n values at once and leaves the tree balanced: one occurrence of
@@ -431,7 +459,8 @@ BST_API node_t *bst_balance(node_t *tree);
  *   Threads:  changes the tree.
  *   Fails:    when memory is exhausted, for a node or for the array: false
  *             is returned and the tree is unaltered, the same root, shape
- *             and records, with nothing new left allocated. */
+ *             and records, with nothing new left allocated.
+ *   Since:    1.0.0. */
 BST_API bool bst_insert_all(node_t **tree, const int *vals, size_t n);
 
 /* Gives *tree the layout that bst_insert_all gives an empty tree: its
@@ -454,7 +483,8 @@ BST_API bool bst_insert_all(node_t **tree, const int *vals, size_t n);
  *   Threads:  changes the tree.
  *   Fails:    when memory is exhausted, for a node or for the array: false
  *             is returned and the tree is unaltered, the same root, shape
- *             and records, with nothing new left allocated. */
+ *             and records, with nothing new left allocated.
+ *   Since:    2.1.0. */
 BST_API bool bst_relayout(node_t **tree);
 
 /* ---- Mirroring and exchange ---------------------------------------------- */
@@ -469,7 +499,8 @@ BST_API bool bst_relayout(node_t **tree);
  *             the other (checked).
  *   Cost:     O(1); stack constant.
  *   Threads:  changes the trees of `a` and `b`.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API void bst_swap(node_t *a, node_t *b);
 
 /* Mirrors `tree` in place: every node's two subtrees change sides, so that
@@ -482,7 +513,8 @@ BST_API void bst_swap(node_t *a, node_t *b);
  *   Requires: nothing.
  *   Cost:     O(n); stack one frame per level.
  *   Threads:  changes the tree.
- *   Fails:    never. */
+ *   Fails:    never.
+ *   Since:    1.0.0. */
 BST_API void bst_reverse_tree(node_t *tree);
 
 /* ---- Printing: listings, the probe and the drawing ----------------------- */
@@ -496,7 +528,8 @@ BST_API void bst_reverse_tree(node_t *tree);
  *   Requires: nothing.
  *   Cost:     O(n); stack one frame per level.
  *   Threads:  reads only.
- *   Fails:    write errors are not looked at: the caller checks stdout. */
+ *   Fails:    write errors are not looked at: the caller checks stdout.
+ *   Since:    1.0.0. */
 BST_API void bst_incr(const node_t *tree);
 
 /* Prints the line "ordre croissant:", then every value as bst_incr does,
@@ -505,7 +538,8 @@ BST_API void bst_incr(const node_t *tree);
  *   Requires: nothing.
  *   Cost:     O(n); stack one frame per level.
  *   Threads:  reads only.
- *   Fails:    write errors are not looked at: the caller checks stdout. */
+ *   Fails:    write errors are not looked at: the caller checks stdout.
+ *   Since:    1.0.0. */
 BST_API int *bst_to_array_incr(const node_t *tree);
 
 /* Prints the line "ordre decroissant:", mirrors the tree as
@@ -516,7 +550,8 @@ BST_API int *bst_to_array_incr(const node_t *tree);
  *   Requires: `tree` in search order (I1), not already mirrored, not checked.
  *   Cost:     O(n); stack one frame per level.
  *   Threads:  changes the tree.
- *   Fails:    write errors are not looked at: the caller checks stdout. */
+ *   Fails:    write errors are not looked at: the caller checks stdout.
+ *   Since:    1.0.0. */
 BST_API int *bst_to_array_decr(node_t *tree);
 
 /* Diagnostic probe: when the root has a left child, prints the root's
@@ -525,7 +560,8 @@ BST_API int *bst_to_array_decr(node_t *tree);
  *   Requires: `tree` in search order (I1), not checked.
  *   Cost:     O(depth); stack constant.
  *   Threads:  reads only.
- *   Fails:    write errors are not looked at: the caller checks stdout. */
+ *   Fails:    write errors are not looked at: the caller checks stdout.
+ *   Since:    1.0.0. */
 BST_API node_t *bst_test(node_t *tree);
 
 /* Draws `tree` on standard output turned a quarter turn: one node per
@@ -538,7 +574,8 @@ BST_API node_t *bst_test(node_t *tree);
  *   Requires: nothing.
  *   Cost:     O(n + the groups written); stack one frame per level.
  *   Threads:  reads only.
- *   Fails:    write errors are not looked at: the caller checks stdout. */
+ *   Fails:    write errors are not looked at: the caller checks stdout.
+ *   Since:    1.0.0. */
 BST_API void bst_print(const node_t *tree, int depth);
 
 /* ---- Short names --------------------------------------------------------- */

@@ -69,7 +69,7 @@ def main():
     ops = []
     with open(index, encoding="utf-8") as f:
         for line in f:
-            name, section, stack, threads, checked = line.split()
+            name, section, stack, threads, checked = line.split()[:5]
             ops.append((name, stack, threads, checked == "yes"))
     failures = []
 
