@@ -11,9 +11,10 @@
 #
 # writes OUTDIR/<name>.3 for each operation and OUTDIR/libbsttree.3, sets
 # PAGES_VAR to their paths, and writes INDEX, one line per operation in the
-# header's order: "name section stack threads checked since", where stack is
-# "constant" or "per-level", threads "reads" or "changes", checked "yes" when
-# a precondition is checked, and since the release that brought it.
+# header's order: "name section stack threads checked since summary", where
+# stack is "constant" or "per-level", threads "reads" or "changes", checked
+# "yes" when a precondition is checked, since the release that brought it,
+# and summary, the rest of the line, the first sentence of what it does.
 
 # Text of the header, made safe for CMake's lists: ; [ ] stand in for the
 # characters a list would split at or bracket.
@@ -194,11 +195,12 @@ function(bst_manpages header outdir version date index pages_var)
       message(FATAL_ERROR "${header}: ${name}: Since: ${since} is after this version, ${version}")
     endif()
     string(REPLACE " " "_" section_tag "${section}")
-    list(APPEND index_lines "${name} ${section_tag} ${stack} ${threads} ${checked} ${since}")
 
-    # The page. NAME's summary is the first sentence of what it does.
-    string(REGEX REPLACE "^([^.:]*[^.: ]).*" "\\1" summary "${what}")
+    # The page. NAME's summary is the first sentence of what it does, which
+    # the index carries too.
+    string(REGEX REPLACE "^(([^.]|\\.[^ ])*[^. ])\\.( .*)?$" "\\1" summary "${what}")
     _bst_first_case(summary LOWER "${summary}")
+    list(APPEND index_lines "${name} ${section_tag} ${stack} ${threads} ${checked} ${since} ${summary}")
     _bst_roff(summary "${summary}")
     _bst_roff(what "${what}")
     foreach(f IN LISTS fields)
@@ -301,6 +303,63 @@ ${see_also}")
   list(APPEND pages ${outdir}/libbsttree.3)
 
   list(JOIN index_lines "\n" index_text)
+  string(REPLACE "@SC@" ";" index_text "${index_text}")
+  string(REPLACE "@LB@" "[" index_text "${index_text}")
+  string(REPLACE "@RB@" "]" index_text "${index_text}")
   file(CONFIGURE OUTPUT ${index} @ONLY CONTENT "${index_text}\n")
   set(${pages_var} ${pages} PARENT_SCOPE)
+endfunction()
+
+# Checks cmake/libbsttree.symbols against the index: every operation
+# exported at the version node of the release in its Since, or at the
+# SONAME's first release (the node of its own version line) when it came
+# before that; every node an export names with its own line; and no export
+# that is no operation. A line missing or wrong stops the configuration
+# naming the operation and the line it needs, before any link fails on it.
+#
+#   bst_check_exports(HEADER INDEX SYMBOLS)
+function(bst_check_exports header index symbols)
+  file(STRINGS ${symbols} lines REGEX "^ [A-Za-z0-9_.]+@BST_[0-9.]+ [0-9.]+$")
+  set(first "")
+  set(listed "")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^ ([A-Za-z0-9_.]+)@(BST_[0-9.]+) ([0-9.]+)$" _ "${line}")
+    if(CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
+      list(APPEND nodes ${CMAKE_MATCH_2})
+      if(first STREQUAL "" OR CMAKE_MATCH_3 VERSION_LESS first)
+        set(first ${CMAKE_MATCH_3})
+      endif()
+    else()
+      list(APPEND listed ${CMAKE_MATCH_1})
+      set(at_${CMAKE_MATCH_1} "${CMAKE_MATCH_2} ${CMAKE_MATCH_3}")
+    endif()
+  endforeach()
+  file(READ ${index} text)
+  string(REGEX MATCHALL "(^|\n)bst_[a-z_]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ [0-9.]+" ops "${text}")
+  set(names "")
+  foreach(op IN LISTS ops)
+    string(STRIP "${op}" op)
+    string(REPLACE " " ";" op "${op}")
+    list(GET op 0 name)
+    list(GET op 5 since)
+    list(APPEND names ${name})
+    if(since VERSION_LESS first)
+      set(since ${first})
+    endif()
+    string(REGEX REPLACE "^([0-9]+)\\.([0-9]+)\\..*" "BST_\\1.\\2" node "${since}")
+    if(NOT "${at_${name}}" STREQUAL "${node} ${since}")
+      message(FATAL_ERROR "${header}: ${name}: Since: ${symbols} needs the line "
+                          "\" ${name}@${node} ${since}\" (in sorted order), where it has "
+                          "\"${at_${name}}\"")
+    endif()
+    if(NOT node IN_LIST nodes)
+      message(FATAL_ERROR "${header}: ${name}: Since: ${symbols} needs the node's own line "
+                          "\" ${node}@${node} ${since}\"")
+    endif()
+  endforeach()
+  foreach(name IN LISTS listed)
+    if(NOT name IN_LIST names)
+      message(FATAL_ERROR "${symbols}: ${name} is exported, and ${header} has no contract of it")
+    endif()
+  endforeach()
 endfunction()

@@ -17,9 +17,9 @@ fails, naming the operation and the list, when
   by its name or its short name;
 - the operations docs/library.md names as having a checked precondition,
   or those that call REQUIRE in src/, are not those whose contract says
-  "(checked)";
-- an operation has no row in README.md's table of operations, or in
-  docs/testing.md's table of the tests that cover each.
+  "(checked)".
+README.md's and docs/testing.md's tables of operations are written from the
+index (tables.py), not checked here.
 """
 import glob
 import os
@@ -53,17 +53,6 @@ def calls(code, name):
     return name in SHORT and re.search(r"(?<![\w.>:])" + SHORT[name] + r"\(", code) is not None
 
 
-def table_rows(markdown, heading):
-    """The first cells of the Markdown table that follows `heading`."""
-    rows, inside = [], False
-    for line in markdown.split("\n"):
-        if line.startswith("#"):
-            inside = line.strip("# ").startswith(heading)
-        elif inside and line.startswith("|") and not line.startswith("|---"):
-            rows.append(line.split("|")[1])
-    return rows
-
-
 def main():
     root, index = sys.argv[1], sys.argv[2]
     ops = []
@@ -87,10 +76,6 @@ def main():
     for path in glob.glob(os.path.join(root, "src", "*.cpp")):
         with open(path, encoding="utf-8") as f:
             required |= set(re.findall(r'REQUIRE\("(bst_[a-z_]+)"', f.read()))
-    readme = {c for row in table_rows(read(root, "README.md"), "The library")
-              for c in re.findall(r"(bst_[a-z_]+)\(", row)}
-    testing = {c for row in table_rows(read(root, "docs/testing.md"), "Which tests cover")
-               for c in re.findall(r"`(bst_[a-z_]+)`", row)}
 
     for name, stack, threads, checked in ops:
         if stack == "per-level" and name not in stack_table:
@@ -113,11 +98,6 @@ def main():
             failures.append(f"{name}: its contract says {'a' if checked else 'no'} precondition "
                             f"is checked; src/ {'never calls' if checked else 'calls'} "
                             f"REQUIRE(\"{name}\", ...)")
-        if name not in readme:
-            failures.append(f"{name}: no row of README.md's table of operations")
-        if name not in testing:
-            failures.append(f"{name}: no row of docs/testing.md's table of the tests that cover "
-                            "each operation")
     names = {op[0] for op in ops}
     for name in sorted((stack_table | threads_table | required | (documented or set())) - names):
         failures.append(f"{name}: listed in a test or the docs, and not an operation of tree.h")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every place naming this release agrees with NEWS.md.
 
-    release_check.py ROOT PAGE...
+    release_check.py ROOT INDEX PAGE...
 
 NEWS.md's first "## X.Y.Z (YYYY-MM-DD)" heading is the release. It must be
 - the version of project() in CMakeLists.txt, which the Debian packages,
@@ -12,8 +12,11 @@ NEWS.md's first "## X.Y.Z (YYYY-MM-DD)" heading is the release. It must be
 - the date of CPACK_BST_RELEASE_EPOCH in cmake/packaging.cmake, which
   stamps the packages' files and their change logs;
 and the versions of cmake/libbsttree.symbols must each be a release that
-NEWS.md describes, whose entry names every export it added after the first
-release of the library's SONAME.
+NEWS.md describes. INDEX is the index of the operations that
+cmake/manpages.cmake writes from tree.h's contracts: the entry of the
+release each contract's Since names must name the operation, but for
+NEWS.md's first release, which brought them all. When NEWS.md's latest
+release is not the version CMakeLists.txt names, that alone is said.
 """
 import datetime
 import os
@@ -27,7 +30,7 @@ def read(path):
 
 
 def main():
-    root, pages = sys.argv[1], sys.argv[2:]
+    root, index, pages = sys.argv[1], sys.argv[2], sys.argv[3:]
     news = read(os.path.join(root, "NEWS.md"))
     releases = re.findall(r"^## (\d+\.\d+\.\d+) \((\d{4}-\d\d-\d\d)\)$", news, re.M)
     if not releases:
@@ -43,6 +46,11 @@ def main():
 
     cmake = read(os.path.join(root, "CMakeLists.txt"))
     m = re.search(r"^project\(bst VERSION (\S+)", cmake, re.M)
+    if m and m.group(1) not in {v for v, _ in releases}:
+        print(f"NEWS.md: no heading \"## {m.group(1)} (YYYY-MM-DD)\" for the version CMakeLists.txt "
+              f"names (its latest is {version}): add it, as CONTRIBUTING.md's \"Starting the next "
+              "version\" says", file=sys.stderr)
+        return 1
     agree("CMakeLists.txt", "project version", m and m.group(1), version)
     m = re.search(r"^set\(BST_RELEASE_DATE (\S+)\)", cmake, re.M)
     agree("CMakeLists.txt", "BST_RELEASE_DATE", m and m.group(1), date)
@@ -64,19 +72,25 @@ def main():
     agree("cmake/packaging.cmake", "CPACK_BST_RELEASE_EPOCH's date",
           stamped and stamped.strftime("%Y-%m-%d"), date)
 
-    # Each release's entry, and the exports each added to the SONAME's first.
+    # Each release's entry; the symbols file's versions among them.
     entries = dict(zip((v for v, _ in releases), re.split(r"^## .*$", news, flags=re.M)[1:]))
     symbols = read(os.path.join(root, "cmake", "libbsttree.symbols"))
-    listed = re.findall(r"^ (bst_[a-z_]+)@\S+ (\S+)$", symbols, re.M)
-    first = min((r for _, r in listed), key=lambda r: tuple(int(x) for x in r.split(".")),
-                default=None)
-    for name, release in listed:
+    for name, release in re.findall(r"^ (bst_[a-z_]+)@\S+ (\S+)$", symbols, re.M):
         if release not in entries:
             failures.append(f"cmake/libbsttree.symbols: {name} is listed at {release}, a release "
                             "NEWS.md does not describe")
-        elif release != first and f"`{name}`" not in entries[release]:
-            failures.append(f"NEWS.md: the entry of {release}, which added {name} "
-                            "(cmake/libbsttree.symbols), does not name it")
+
+    # Each operation in the entry of the release that brought it.
+    oldest = releases[-1][0]
+    with open(index, encoding="utf-8") as f:
+        for line in f:
+            name, since = line.split()[0], line.split()[5]
+            if since not in entries:
+                failures.append(f"NEWS.md: no entry of {since}, the release that brought {name} "
+                                "(its Since: in src/tree.h)")
+            elif since != oldest and f"`{name}`" not in entries[since]:
+                failures.append(f"NEWS.md: the entry of {since} does not name `{name}`, which its "
+                                "Since: in src/tree.h says that release brought")
 
     for f in failures:
         print(f, file=sys.stderr)
