@@ -7,10 +7,15 @@
 # that is no release up to VERSION stops the configuration with a line
 # naming the operation and the field.
 #
-#   bst_manpages(HEADER OUTDIR VERSION DATE INDEX PAGES_VAR)
+#   bst_manpages(HEADER OUTDIR VERSION DATE INDEX TABLE PAGES_VAR)
 #
 # writes OUTDIR/<name>.3 for each operation and OUTDIR/libbsttree.3, sets
-# PAGES_VAR to their paths, and writes INDEX, one line per operation in the
+# PAGES_VAR to their paths, writes TABLE, the operations as X-macros for the
+# tests (BST_OPERATIONS(X) calls X(name, stack, threads, checked) for each,
+# stack being constant or per_level, threads reads or changes, checked yes or
+# no; BST_READING_OPERATIONS(X), BST_CHANGING_OPERATIONS(X) and
+# BST_PER_LEVEL_OPERATIONS(X) the same for those alone), and INDEX, one line
+# per operation in the
 # header's order: "name section stack threads checked since summary", where
 # stack is "constant" or "per-level", threads "reads" or "changes", checked
 # "yes" when a precondition is checked, since the release that brought it,
@@ -66,7 +71,7 @@ function(_bst_item var label text)
   set(${var} "${${var}}.TP\n${label}\n${text}\n" PARENT_SCOPE)
 endfunction()
 
-function(bst_manpages header outdir version date index pages_var)
+function(bst_manpages header outdir version date index table pages_var)
   file(READ ${header} text)
   _bst_protect(text "${text}")
   set(fields Returns Requires Cost Threads Fails Since)
@@ -201,6 +206,11 @@ function(bst_manpages header outdir version date index pages_var)
     string(REGEX REPLACE "^(([^.]|\\.[^ ])*[^. ])\\.( .*)?$" "\\1" summary "${what}")
     _bst_first_case(summary LOWER "${summary}")
     list(APPEND index_lines "${name} ${section_tag} ${stack} ${threads} ${checked} ${since} ${summary}")
+    string(REPLACE "-" "_" stack_word ${stack})
+    set(row " \\\n    X(${name}, ${stack_word}, ${threads}, ${checked})")
+    string(APPEND rows_all "${row}")
+    string(APPEND rows_${threads} "${row}")
+    string(APPEND rows_${stack_word} "${row}")
     _bst_roff(summary "${summary}")
     _bst_roff(what "${what}")
     foreach(f IN LISTS fields)
@@ -307,6 +317,13 @@ ${see_also}")
   string(REPLACE "@LB@" "[" index_text "${index_text}")
   string(REPLACE "@RB@" "]" index_text "${index_text}")
   file(CONFIGURE OUTPUT ${index} @ONLY CONTENT "${index_text}\n")
+  file(CONFIGURE OUTPUT ${table} @ONLY CONTENT "/* The operations of <bst/tree.h>, from their contracts, for the tests:
+ * written by cmake/manpages.cmake when the build is configured. */
+#define BST_OPERATIONS(X)${rows_all}
+#define BST_READING_OPERATIONS(X)${rows_reads}
+#define BST_CHANGING_OPERATIONS(X)${rows_changes}
+#define BST_PER_LEVEL_OPERATIONS(X)${rows_per_level}
+")
   set(${pages_var} ${pages} PARENT_SCOPE)
 endfunction()
 

@@ -138,7 +138,6 @@ echo "clang-tidy: no warnings on src/, Debug and Release"
 # here; the reason shown is the one the test gave. Any other skip, or one
 # without a reason, fails the run: a check that stopped running is a fault.
 allowed_skips="
-test stack.depth
 test docs.counts
 sanitize Cli.ReportsEachFailedNodeAllocation
 memcheck docs.counts

@@ -4,14 +4,10 @@
     lists_check.py ROOT OPERATIONS
 
 OPERATIONS is the index that cmake/manpages.cmake writes from the contracts
-of ROOT/src/tree.h: "name section stack threads checked" per operation. It
-fails, naming the operation and the list, when
-- an operation whose stack is "one frame per level" is not in the table of
-  tests/unit/stack_depth.cpp, which measures it and runs it 150,000 levels
-  deep;
-- an operation that "reads only" is not in the table of
-  tests/unit/threads_test.cpp, which runs it in eight threads at once, or
-  one that changes the tree is;
+of ROOT/src/tree.h: "name section stack threads checked since summary" per
+operation. (The stack test and the test of threads compile against the
+table written beside it, bst_operations.h, and need no list.) It fails,
+naming the operation and the list, when
 - an operation is not called from tests/unit/c_api_test.c (the whole
   library used from C) or from fuzz/fuzz_tree.cpp (checked against a model),
   by its name or its short name;
@@ -40,11 +36,6 @@ def without_comments(code):
     return re.sub(r"//[^\n]*", " ", code)
 
 
-def table_names(code):
-    """The names of a test's table of operations: {"bst_name", ...} entries."""
-    return set(re.findall(r'\{"(bst_[a-z_]+)",', code))
-
-
 def calls(code, name):
     """Whether `code` uses the operation: its name anywhere (a call, or a
     pointer to it), or its short name called."""
@@ -62,8 +53,6 @@ def main():
             ops.append((name, stack, threads, checked == "yes"))
     failures = []
 
-    stack_table = table_names(read(root, "tests/unit/stack_depth.cpp"))
-    threads_table = table_names(read(root, "tests/unit/threads_test.cpp"))
     c_api = without_comments(read(root, "tests/unit/c_api_test.c"))
     fuzz = without_comments(read(root, "fuzz/fuzz_tree.cpp"))
     library = read(root, "docs/library.md")
@@ -78,15 +67,6 @@ def main():
             required |= set(re.findall(r'REQUIRE\("(bst_[a-z_]+)"', f.read()))
 
     for name, stack, threads, checked in ops:
-        if stack == "per-level" and name not in stack_table:
-            failures.append(f"{name}: its stack is one frame per level, and "
-                            "tests/unit/stack_depth.cpp's table neither measures it nor runs it deep")
-        if threads == "reads" and name not in threads_table:
-            failures.append(f"{name}: it reads only, and tests/unit/threads_test.cpp's table "
-                            "does not run it in threads")
-        if threads == "changes" and name in threads_table:
-            failures.append(f"{name}: it changes the tree, and tests/unit/threads_test.cpp runs "
-                            "it in threads that share one")
         if not calls(c_api, name):
             failures.append(f"{name}: tests/unit/c_api_test.c, the library used from C, never calls it")
         if not calls(fuzz, name):
@@ -99,7 +79,7 @@ def main():
                             f"is checked; src/ {'never calls' if checked else 'calls'} "
                             f"REQUIRE(\"{name}\", ...)")
     names = {op[0] for op in ops}
-    for name in sorted((stack_table | threads_table | required | (documented or set())) - names):
+    for name in sorted((required | (documented or set())) - names):
         failures.append(f"{name}: listed in a test or the docs, and not an operation of tree.h")
 
     for f in failures:
