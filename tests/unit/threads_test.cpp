@@ -2,8 +2,13 @@
 // as tree.h allows. Each thread's answers must be those of a lone thread;
 // built with ThreadSanitizer (option BST_THREAD_SANITIZER, preset thread),
 // the run also shows that none of them writes anything another one reads.
-// The table below holds every operation whose contract says "reads only";
-// tests/docs/lists_check.py fails when one is missing.
+// The table is tree.h's, written from the contracts at configure time
+// (bst_operations.h): every operation whose contract says "reads only" needs
+// its read_<name> here, or this file does not compile. Those that print
+// write into one pipe, whose every line must be one that a lone thread
+// writes, as many times as the runs write it: a line written in pieces by
+// threads at once shows as lines no run writes.
+#include "bst_operations.h"
 #include "tree_helpers.h"
 
 #include <fcntl.h>
@@ -11,6 +16,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -54,49 +61,49 @@ template <auto lookup_all> void all_keys(node_t *tree, int seed, std::uint64_t &
         fold(sum, node);
 }
 
+// What each operation that reads only gives, folded into `sum`.
+#define READ(name)                                                                                 \
+    void read_##name([[maybe_unused]] node_t *tree, [[maybe_unused]] int seed,                     \
+                     [[maybe_unused]] std::uint64_t &sum)
+READ(bst_create) { fold(sum, bst_create()); }
+READ(bst_is_empty) { fold(sum, bst_is_empty(tree)); }
+READ(bst_search) { each_key<bst_search>(tree, seed, sum); }
+READ(bst_search_all) { all_keys<bst_search_all>(tree, seed, sum); }
+READ(bst_is_present) { each_key<bst_is_present>(tree, seed, sum); }
+READ(bst_ceil) { each_key<bst_ceil>(tree, seed, sum); }
+READ(bst_floor) { each_key<bst_floor>(tree, seed, sum); }
+READ(bst_higher) { each_key<bst_higher>(tree, seed, sum); }
+READ(bst_lower) { each_key<bst_lower>(tree, seed, sum); }
+READ(bst_ceil_all) { all_keys<bst_ceil_all>(tree, seed, sum); }
+READ(bst_floor_all) { all_keys<bst_floor_all>(tree, seed, sum); }
+READ(bst_find_min_node) { fold(sum, bst_find_min_node(tree)); }
+READ(bst_find_min) { fold(sum, bst_find_min(tree)); }
+READ(bst_find_max_node) { fold(sum, bst_find_max_node(tree)); }
+READ(bst_find_max) { fold(sum, bst_find_max(tree)); }
+READ(bst_is_bst) { fold(sum, bst_is_bst(tree)); }
+READ(bst_size) { fold(sum, bst_size(tree)); }
+READ(bst_count) { each_key<bst_count>(tree, seed, sum); }
+READ(bst_walk) { bst_walk(tree, add_to_sum, &sum); }
+READ(bst_walk_decr) { bst_walk_decr(tree, add_to_sum, &sum); }
+READ(bst_walk_range) {
+    for (int lo = -kValues; lo < kValues; lo += 250)
+        bst_walk_range(tree, lo + seed, lo + seed + 100, add_to_sum, &sum);
+}
+READ(bst_count_child) { fold(sum, bst_count_child(tree)); }
+READ(bst_incr) { bst_incr(tree); }
+READ(bst_to_array_incr) { bst_to_array_incr(tree); }
+READ(bst_test) { fold(sum, bst_test(tree)); }
+READ(bst_print) { bst_print(tree, seed - kThreads / 2); }
+#undef READ
+
 struct reader {
     const char *name;
     void (*read)(node_t *tree, int seed, std::uint64_t &sum);
 };
 
-const reader readers[] = {
-    {"bst_create", [](node_t *, int, std::uint64_t &sum) { fold(sum, bst_create()); }},
-    {"bst_is_empty", [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_is_empty(tree)); }},
-    {"bst_search", each_key<bst_search>},
-    {"bst_search_all", all_keys<bst_search_all>},
-    {"bst_is_present", each_key<bst_is_present>},
-    {"bst_ceil", each_key<bst_ceil>},
-    {"bst_floor", each_key<bst_floor>},
-    {"bst_higher", each_key<bst_higher>},
-    {"bst_lower", each_key<bst_lower>},
-    {"bst_ceil_all", all_keys<bst_ceil_all>},
-    {"bst_floor_all", all_keys<bst_floor_all>},
-    {"bst_find_min_node",
-     [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_find_min_node(tree)); }},
-    {"bst_find_min", [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_find_min(tree)); }},
-    {"bst_find_max_node",
-     [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_find_max_node(tree)); }},
-    {"bst_find_max", [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_find_max(tree)); }},
-    {"bst_is_bst", [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_is_bst(tree)); }},
-    {"bst_size", [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_size(tree)); }},
-    {"bst_count", each_key<bst_count>},
-    {"bst_walk", [](node_t *tree, int, std::uint64_t &sum) { bst_walk(tree, add_to_sum, &sum); }},
-    {"bst_walk_decr",
-     [](node_t *tree, int, std::uint64_t &sum) { bst_walk_decr(tree, add_to_sum, &sum); }},
-    {"bst_walk_range",
-     [](node_t *tree, int seed, std::uint64_t &sum) {
-         for (int lo = -kValues; lo < kValues; lo += 250)
-             bst_walk_range(tree, lo + seed, lo + seed + 100, add_to_sum, &sum);
-     }},
-    {"bst_count_child",
-     [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_count_child(tree)); }},
-    // The printing ones write to standard output, which the test sends to
-    // /dev/null while the threads run.
-    {"bst_incr", [](node_t *tree, int, std::uint64_t &) { bst_incr(tree); }},
-    {"bst_to_array_incr", [](node_t *tree, int, std::uint64_t &) { bst_to_array_incr(tree); }},
-    {"bst_test", [](node_t *tree, int, std::uint64_t &sum) { fold(sum, bst_test(tree)); }},
-    {"bst_print", [](node_t *tree, int, std::uint64_t &) { bst_print(tree, 0); }},
-};
+#define ROW(name, stack, threads, checked) {#name, read_##name},
+const reader readers[] = {BST_READING_OPERATIONS(ROW)};
+#undef ROW
 
 std::uint64_t read_everything(node_t *tree, int seed) {
     std::uint64_t sum = 0;
@@ -105,35 +112,71 @@ std::uint64_t read_everything(node_t *tree, int seed) {
     return sum;
 }
 
-// Standard output sent to /dev/null while it lives.
-struct quiet_stdout {
+// Standard output sent into a pipe while it lives, and what came out of it
+// collected by a thread of its own, up to a bound no correct run reaches.
+struct piped_stdout {
+    static constexpr std::size_t bound = 256u << 20;
     int saved = -1;
-    quiet_stdout() {
+    int ends[2] = {-1, -1};
+    std::string got;
+    std::thread drain;
+    piped_stdout() {
         std::fflush(stdout);
+        if (pipe(ends) != 0)
+            std::abort();
         saved = dup(STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[1]);
+        drain = std::thread([this] {
+            char buf[1 << 16];
+            for (ssize_t n; (n = read(ends[0], buf, sizeof buf)) > 0;)
+                if (got.size() < bound)
+                    got.append(buf, static_cast<std::size_t>(n));
+        });
     }
-    ~quiet_stdout() {
+    // What was written, once every writer is done.
+    std::string finish() {
         std::fflush(stdout);
         dup2(saved, STDOUT_FILENO);
         close(saved);
+        drain.join();
+        close(ends[0]);
+        return got;
     }
-    quiet_stdout(const quiet_stdout &) = delete;
-    quiet_stdout &operator=(const quiet_stdout &) = delete;
+    piped_stdout(const piped_stdout &) = delete;
+    piped_stdout &operator=(const piped_stdout &) = delete;
 };
+
+// How many times each line occurs in `text`.
+std::map<std::string, long> line_counts(const std::string &text) {
+    std::map<std::string, long> counts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        counts[text.substr(start, end - start)]++;
+    if (start < text.size())
+        counts[text.substr(start) + " (no end of line)"]++;
+    return counts;
+}
 
 TEST(Threads, ReadOnlyOperationsShareOneTree) {
     std::vector<int> values;
     for (int i = 0; i < kValues; i++)
         values.push_back((i * 7919) % kValues - kValues / 3); // duplicates and negatives
+    for (int i = 0; i < 60; i++)
+        values.push_back(kValues + i); // a chain, drawn in lines longer than a small buffer
     owned_tree t(values);
-    const quiet_stdout quiet;
-    std::vector<std::uint64_t> expected;
-    for (int seed = 0; seed < kThreads; seed++)
-        expected.push_back(read_everything(t.root, seed));
+    constexpr int kRounds = 5;
 
+    std::map<std::string, long> once; // the lines of every seed's lone run
+    std::vector<std::uint64_t> expected;
+    {
+        piped_stdout lone;
+        for (int seed = 0; seed < kThreads; seed++)
+            expected.push_back(read_everything(t.root, seed));
+        once = line_counts(lone.finish());
+    }
+
+    piped_stdout shared;
     std::atomic<int> waiting{kThreads};
     std::vector<std::uint64_t> got(kThreads);
     std::vector<std::thread> threads;
@@ -143,13 +186,29 @@ TEST(Threads, ReadOnlyOperationsShareOneTree) {
             while (waiting.load() > 0) // start together, for the most overlap
                 std::this_thread::yield();
             std::uint64_t last = 0;
-            for (int round = 0; round < 5; round++)
+            for (int round = 0; round < kRounds; round++)
                 last = read_everything(t.root, seed);
             got[static_cast<std::size_t>(seed)] = last;
         });
     for (auto &thread : threads)
         thread.join();
+    const std::map<std::string, long> lines = line_counts(shared.finish());
     EXPECT_EQ(got, expected);
+
+    ASSERT_GT(once.size(), 1u);
+    int shown = 0;
+    for (const auto &[line, count] : lines) {
+        const auto it = once.find(line);
+        const long want = it == once.end() ? 0 : it->second * kRounds;
+        if (count != want && shown++ < 5)
+            ADD_FAILURE() << "the line \"" << line.substr(0, 80) << (line.size() > 80 ? "..." : "")
+                          << "\" came " << count << " times out of the threads, " << want
+                          << " out of lone runs";
+    }
+    for (const auto &[line, count] : once)
+        if (lines.count(line) == 0 && shown++ < 5)
+            ADD_FAILURE() << "the line \"" << line.substr(0, 80)
+                          << "\" never came out of the threads";
 }
 
 } // namespace
