@@ -38,6 +38,7 @@
 // bst_is_bst must then agree with a plain check of the order. The tree is
 // put back in order at once, which every other operation expects.
 #include "alloc_hooks.h"
+#include "bst_operations.h"
 #include "complete_tree.h"
 #include "expected.h"
 #include "fuzz_check.h"
@@ -558,6 +559,135 @@ void change_in_place(node_t *tree, mnode *model, uint8_t pick, int val) {
     }
 }
 
+// One insertion, by bst_insert or by bst_insert_node, numbered `made`.
+void insert_one(node_t *&tree, mnode *&model, int v, int made, bool by_node) {
+    if (!by_node) {
+        tree = bst_insert(tree, v);
+    } else {
+        const node_t *node = bst_insert_node(&tree, v);
+        check(node != nullptr && node->val == v && id_of.count(node) == 0);
+    }
+    learn_new_record(tree, v, made);
+    model = m_insert(model, v, made);
+}
+
+// One deletion, which must free the record the model removes.
+void delete_one(node_t *&tree, mnode *&model, int v) {
+    int removed = -1;
+    model = m_delete(model, v, &removed);
+    tree = bst_delete(tree, v);
+    std::unordered_map<const node_t *, int> now;
+    live_records(tree, now);
+    check(now.size() + (removed >= 0 ? 1 : 0) == id_of.size());
+    id_of.swap(now);
+}
+
+void check_search(const node_t *tree, mnode *model, int v) {
+    check(id(bst_search(tree, v)) == id(m_search(model, v)));
+    check(bst_is_present(tree, v) == (m_search(model, v) != nullptr));
+}
+
+// Both listings, then back to the search order.
+void check_listings(node_t *tree, mnode *model) {
+    std::vector<mnode *> order;
+    m_inorder(model, order);
+    std::vector<int> sorted;
+    for (const mnode *n : order)
+        sorted.push_back(n->val);
+    check(stdout_of([&] {
+              check(bst_to_array_incr(tree) == nullptr);
+              check(bst_to_array_decr(tree) == nullptr);
+          }) == expected_listings(sorted));
+    m_mirror(model); // records trade contents: `order` no longer holds these values
+    check(same(tree, model));
+    check(stdout_of([&] { incr(tree); }) == value_lines({sorted.rbegin(), sorted.rend()}));
+    reverse_tree(tree);
+    m_mirror(model);
+}
+
+// What every step ends with: the same records in the same shape, in order,
+// and the root's children and the extremes the model's.
+void check_after_step(const node_t *tree, mnode *model) {
+    check(same(tree, model));
+    check(bst_is_bst(tree));
+    check(bst_is_empty(tree) == (model == nullptr));
+    check(count_child(tree) ==
+          (model == nullptr ? 0 : (model->left != nullptr) + (model->right != nullptr)));
+    if (model != nullptr) {
+        check(bst_find_min(tree) == m_min(model)->val);
+        check(id(bst_find_min_node(tree)) == m_min(model)->id);
+        mnode *max = model;
+        while (max->right != nullptr)
+            max = max->right;
+        check(bst_find_max(tree) == max->val);
+        check(id(bst_find_max_node(tree)) == max->id);
+    }
+}
+
+void balance(node_t *&tree, mnode *&model) {
+    tree = bst_balance(tree);
+    model = m_balance(model);
+}
+
+// The tree laid out anew, its records the new ones the library allocated.
+void relayout(node_t *&tree, mnode *&model, int &next_id) {
+    const int first_id = next_id;
+    std::vector<const void *> made;
+    {
+        alloc_scope scope;
+        check(bst_relayout(&tree));
+        made = kept(scope.stats());
+    }
+    learn_relaid_records(tree, made, first_id);
+    model = m_relayout(model, &next_id);
+}
+
+// Each operation of tree.h, from its contracts' table (bst_operations.h),
+// with the function above that calls it and checks its answer, or its
+// change, against the model: an operation without its entry here does not
+// compile. The fuzzer (check.sh) then checks the answers.
+#define MODEL(name, step) [[maybe_unused]] constexpr auto model_##name = step;
+MODEL(bst_create, check_after_step) // the empty tree's, before the first step
+MODEL(bst_is_empty, check_after_step)
+MODEL(bst_insert, insert_one)
+MODEL(bst_insert_node, insert_one)
+MODEL(bst_destroy, check_long_batch) // and every input's tree at its end
+MODEL(bst_search, check_search)
+MODEL(bst_search_all, check_batched)
+MODEL(bst_is_present, check_search)
+MODEL(bst_ceil, check_bounds)
+MODEL(bst_floor, check_bounds)
+MODEL(bst_higher, check_bounds)
+MODEL(bst_lower, check_bounds)
+MODEL(bst_ceil_all, check_batched)
+MODEL(bst_floor_all, check_batched)
+MODEL(bst_find_min_node, check_after_step)
+MODEL(bst_find_min, check_after_step)
+MODEL(bst_find_max_node, check_after_step)
+MODEL(bst_find_max, check_after_step)
+MODEL(bst_is_bst, change_in_place)
+MODEL(bst_size, check_bounds)
+MODEL(bst_count, check_bounds)
+MODEL(bst_walk, check_walks)
+MODEL(bst_walk_decr, check_walks)
+MODEL(bst_walk_range, check_range)
+MODEL(bst_count_child, check_after_step)
+MODEL(bst_delete, delete_one)
+MODEL(bst_balance, balance)
+MODEL(bst_insert_all, check_long_batch)
+MODEL(bst_relayout, relayout)
+MODEL(bst_swap, swap_records)
+MODEL(bst_reverse_tree, check_listings)
+MODEL(bst_incr, check_listings)
+MODEL(bst_to_array_incr, check_listings)
+MODEL(bst_to_array_decr, check_listings)
+MODEL(bst_test, probe_and_draw)
+MODEL(bst_print, probe_and_draw)
+#undef MODEL
+#define ROW(name, stack, threads, checked) reinterpret_cast<const void *>(model_##name),
+[[maybe_unused]] const void *const modelled[] = {BST_OPERATIONS(ROW)};
+#undef ROW
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -577,32 +707,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             v = static_cast<int>(bytes);
         }
         switch (op & 7) {
-        case 0: // insert
-        case 1: {
-            const int made = next_id++;
-            if ((op & 7) == 0) {
-                tree = bst_insert(tree, v);
-            } else {
-                const node_t *node = bst_insert_node(&tree, v);
-                check(node != nullptr && node->val == v && id_of.count(node) == 0);
-            }
-            learn_new_record(tree, v, made);
-            model = m_insert(model, v, made);
+        case 0:
+        case 1:
+            insert_one(tree, model, v, next_id++, (op & 7) == 1);
             break;
-        }
-        case 2: { // delete
-            int removed = -1;
-            model = m_delete(model, v, &removed);
-            tree = bst_delete(tree, v);
-            std::unordered_map<const node_t *, int> now;
-            live_records(tree, now);
-            check(now.size() + (removed >= 0 ? 1 : 0) == id_of.size());
-            id_of.swap(now);
+        case 2:
+            delete_one(tree, model, v);
             break;
-        }
-        case 3: // search
-            check(id(bst_search(tree, v)) == id(m_search(model, v)));
-            check(bst_is_present(tree, v) == (m_search(model, v) != nullptr));
+        case 3:
+            check_search(tree, model, v);
             check_batched(tree, model, v);
             break;
         case 4:
@@ -611,23 +724,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         case 5:
             check_walks(tree, model, 1 + static_cast<size_t>(op >> 4));
             break;
-        case 6: { // both listings, then back to the search order
-            std::vector<mnode *> order;
-            m_inorder(model, order);
-            std::vector<int> sorted;
-            for (const mnode *n : order)
-                sorted.push_back(n->val);
-            check(stdout_of([&] {
-                      check(bst_to_array_incr(tree) == nullptr);
-                      check(bst_to_array_decr(tree) == nullptr);
-                  }) == expected_listings(sorted));
-            m_mirror(model); // records trade contents: `order` no longer holds these values
-            check(same(tree, model));
-            check(stdout_of([&] { incr(tree); }) == value_lines({sorted.rbegin(), sorted.rend()}));
-            reverse_tree(tree);
-            m_mirror(model);
+        case 6:
+            check_listings(tree, model);
             break;
-        }
         default:
             switch ((op >> 4) & 3) {
             case 0:
@@ -645,20 +744,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 }
                 break;
             case 1:
-                if ((op >> 6) == 3) {
-                    const int first_id = next_id;
-                    std::vector<const void *> made;
-                    {
-                        alloc_scope scope;
-                        check(bst_relayout(&tree));
-                        made = kept(scope.stats());
-                    }
-                    learn_relaid_records(tree, made, first_id);
-                    model = m_relayout(model, &next_id);
-                } else {
-                    tree = bst_balance(tree);
-                    model = m_balance(model);
-                }
+                if ((op >> 6) == 3)
+                    relayout(tree, model, next_id);
+                else
+                    balance(tree, model);
                 break;
             case 2: { // the value, then up to 15 from the next bytes, or a long batch
                 std::vector<int> vals = {v};
@@ -697,20 +786,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             }
             break;
         }
-        check(same(tree, model));
-        check(bst_is_bst(tree));
-        check(bst_is_empty(tree) == (model == nullptr));
-        check(count_child(tree) ==
-              (model == nullptr ? 0 : (model->left != nullptr) + (model->right != nullptr)));
-        if (model != nullptr) {
-            check(bst_find_min(tree) == m_min(model)->val);
-            check(id(bst_find_min_node(tree)) == m_min(model)->id);
-            mnode *max = model;
-            while (max->right != nullptr)
-                max = max->right;
-            check(bst_find_max(tree) == max->val);
-            check(id(bst_find_max_node(tree)) == max->id);
-        }
+        check_after_step(tree, model);
     }
     bst_destroy(tree);
     id_of.clear();

@@ -8,12 +8,13 @@ of ROOT/src/tree.h: "name section stack threads checked since summary" per
 operation. (The stack test and the test of threads compile against the
 table written beside it, bst_operations.h, and need no list.) It fails,
 naming the operation and the list, when
-- an operation is not called from tests/unit/c_api_test.c (the whole
-  library used from C) or from fuzz/fuzz_tree.cpp (checked against a model),
-  by its name or its short name;
 - the operations docs/library.md names as having a checked precondition,
-  or those that call REQUIRE in src/, are not those whose contract says
-  "(checked)".
+  those that call REQUIRE in src/, or those the death tests
+  (PreconditionsDeathTest, in tests/unit/) call, are not those whose
+  contract says "(checked)".
+The stack test, the test of threads, the C test and the fuzz model compile
+against the table written beside the index (bst_operations.h), which
+needs no list.
 README.md's and docs/testing.md's tables of operations are written from the
 index (tables.py), not checked here.
 """
@@ -22,26 +23,13 @@ import os
 import re
 import sys
 
-SHORT = {"bst_incr": "incr", "bst_swap": "swap", "bst_reverse_tree": "reverse_tree",
-         "bst_test": "test", "bst_count_child": "count_child"}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tables import calls, suites  # noqa: E402  (the suites' code, as the tables read it)
 
 
 def read(root, path):
     with open(os.path.join(root, path), encoding="utf-8") as f:
         return f.read()
-
-
-def without_comments(code):
-    code = re.sub(r"/\*.*?\*/", " ", code, flags=re.S)
-    return re.sub(r"//[^\n]*", " ", code)
-
-
-def calls(code, name):
-    """Whether `code` uses the operation: its name anywhere (a call, or a
-    pointer to it), or its short name called."""
-    if re.search(r"\b" + name + r"\b", code):
-        return True
-    return name in SHORT and re.search(r"(?<![\w.>:])" + SHORT[name] + r"\(", code) is not None
 
 
 def main():
@@ -53,8 +41,7 @@ def main():
             ops.append((name, stack, threads, checked == "yes"))
     failures = []
 
-    c_api = without_comments(read(root, "tests/unit/c_api_test.c"))
-    fuzz = without_comments(read(root, "fuzz/fuzz_tree.cpp"))
+    death = suites(root).get("PreconditionsDeathTest", "")
     library = read(root, "docs/library.md")
     m = re.search(r"The operations with a checked\s+precondition:\s+([^.]*)\.", library)
     documented = set(re.findall(r"`(bst_[a-z_]+)`", m.group(1))) if m else None
@@ -67,10 +54,9 @@ def main():
             required |= set(re.findall(r'REQUIRE\("(bst_[a-z_]+)"', f.read()))
 
     for name, stack, threads, checked in ops:
-        if not calls(c_api, name):
-            failures.append(f"{name}: tests/unit/c_api_test.c, the library used from C, never calls it")
-        if not calls(fuzz, name):
-            failures.append(f"{name}: fuzz/fuzz_tree.cpp never calls it")
+        if checked and not calls(death, name):
+            failures.append(f"{name}: its contract says a precondition is checked, and no "
+                            "PreconditionsDeathTest of tests/unit/ calls it")
         if documented is not None and checked != (name in documented):
             failures.append(f"{name}: its contract says {'a' if checked else 'no'} precondition "
                             f"is checked; docs/library.md's list of them says otherwise")

@@ -1,7 +1,9 @@
-/* The whole library used from C, through its header alone. Exits 0 when
- * every check passes; otherwise names each failed check on stderr. */
+/* The whole library used from C, through its header alone: a case for every
+ * operation of the contracts' table. Exits 0 when every check passes;
+ * otherwise names each failed check, and its operation, on stderr. */
 #define _POSIX_C_SOURCE 200809L
 
+#include "bst_operations.h"
 #include <bst/tree.h>
 
 #include <limits.h>
@@ -44,6 +46,24 @@ static const char *end_capture(char *buf, size_t size) {
     return buf;
 }
 
+/* The tree most cases look at, built by insertion:
+ *
+ *            8
+ *          /   \
+ *         3     10
+ *        / \      \
+ *       1   6      14
+ *          /      /
+ *         6      13
+ */
+static node_t *example(void) {
+    const int vals[] = {8, 3, 10, 1, 6, 14, 13, 6};
+    node_t *tree = bst_create();
+    for (int i = 0; i < 8; i++)
+        tree = bst_insert(tree, vals[i]);
+    return tree;
+}
+
 struct collected {
     int vals[32];
     int n;
@@ -56,155 +76,312 @@ static bool collect(const node_t *node, void *ctx) {
     return c->stop_after == 0 || c->n < c->stop_after;
 }
 
-static node_t *build(const int *vals, int n) {
-    node_t *tree = bst_create();
-    for (int i = 0; i < n; i++)
-        tree = bst_insert(tree, vals[i]);
+/* One case for each operation of the header, bst_operations.h's table: a
+ * case left out does not compile. Each takes the example tree, which it may
+ * change, and gives it back (or what it became) to be destroyed. */
+#define CASE(name) static node_t *case_##name(node_t *tree)
+
+CASE(bst_create) {
+    CHECK(bst_create() == NULL);
     return tree;
 }
 
-static void lifetime_and_lookup(void) {
-    node_t *tree = bst_create();
-    CHECK(tree == NULL && bst_is_empty(tree));
-    CHECK(bst_size(tree) == 0 && bst_search(tree, 1) == NULL && !bst_is_present(tree, 1));
-    CHECK(bst_ceil(tree, 0) == NULL && bst_floor(tree, 0) == NULL);
-    CHECK(bst_find_min_node(tree) == NULL && bst_find_max_node(tree) == NULL);
+CASE(bst_is_empty) {
+    CHECK(bst_is_empty(NULL) && !bst_is_empty(tree));
+    return tree;
+}
 
-    const int vals[] = {8, 3, 10, 1, 6, 14, 13, 6};
-    tree = build(vals, 8);
-    CHECK(!bst_is_empty(tree) && bst_is_bst(tree));
-    CHECK(bst_size(tree) == 8);
-    CHECK(bst_count(tree, 6) == 2 && bst_count(tree, 7) == 0);
-    CHECK(bst_search(tree, 6) == tree->left->right);
-    CHECK(bst_is_present(tree, 13) && !bst_is_present(tree, 12));
-    CHECK(bst_find_min(tree) == 1 && bst_find_max(tree) == 14);
-    CHECK(bst_find_min_node(tree) == tree->left->left);
-    CHECK(bst_find_max_node(tree) == tree->right->right);
-    CHECK(bst_ceil(tree, 7) == tree && bst_ceil(tree, 15) == NULL);
-    CHECK(bst_floor(tree, 7) == tree->left->right && bst_floor(tree, 0) == NULL);
-    CHECK(bst_higher(tree, 6) == tree && bst_higher(tree, 14) == NULL);
-    CHECK(bst_lower(tree, 8) == tree->left->right && bst_lower(tree, 1) == NULL);
-    CHECK(bst_higher(tree, INT_MAX) == NULL && bst_lower(tree, INT_MIN) == NULL);
+CASE(bst_insert) {
+    CHECK(bst_insert(tree, 7) == tree && tree->left->right->right->val == 7);
+    node_t *one = bst_insert(NULL, 1);
+    CHECK(one != NULL && one->val == 1 && one->left == NULL && one->right == NULL);
+    bst_destroy(one);
+    return tree;
+}
 
-    /* The lookups take a const tree and give back nodes the caller may change. */
-    const node_t *seen = tree;
-    node_t *six = bst_search(seen, 6);
-    CHECK(six == tree->left->right && bst_ceil(seen, 5) == six && bst_floor(seen, 6) == six);
-    CHECK(bst_find_min_node(seen) == tree->left->left &&
-          bst_find_max_node(seen) == tree->right->right);
-
-    const int keys[] = {6, 7, 8, INT_MIN, 13};
-    node_t *found[6] = {NULL, NULL, NULL, NULL, NULL, tree};
-    bst_search_all(seen, keys, 5, found);
-    CHECK(found[0] == six && found[1] == NULL && found[2] == tree && found[3] == NULL);
-    CHECK(found[4] == tree->right->right->left && found[5] == tree);
-    bst_search_all(seen, NULL, 0, NULL);
-    bst_search_all(NULL, keys, 5, found);
-    CHECK(found[0] == NULL && found[2] == NULL && found[4] == NULL);
-    bst_ceil_all(seen, keys, 5, found);
-    CHECK(found[0] == six && found[1] == tree && found[2] == tree);
-    CHECK(found[3] == tree->left->left && found[4] == tree->right->right->left && found[5] == tree);
-    bst_floor_all(seen, keys, 5, found);
-    CHECK(found[0] == six && found[1] == six && found[2] == tree && found[3] == NULL);
-    CHECK(found[4] == tree->right->right->left && found[5] == tree);
-    bst_ceil_all(seen, NULL, 0, NULL);
-    bst_floor_all(NULL, keys, 5, found);
-    CHECK(found[0] == NULL && found[2] == NULL && found[4] == NULL);
-    CHECK(count_child(tree) == 2 && count_child(tree->right) == 1 && count_child(NULL) == 0);
-
-    tree = bst_delete(tree, 8);
-    CHECK(tree->val == 10 && bst_size(tree) == 7 && bst_is_bst(tree));
-    bst_destroy(tree);
-
+CASE(bst_insert_node) {
     node_t *root = bst_create();
     node_t *made = bst_insert_node(&root, 4);
     CHECK(made != NULL && root == made && made->val == 4);
     CHECK(bst_insert_node(&root, 4) == root->left && root == made);
     bst_destroy(root);
+    return tree;
 }
 
-static void walks(void) {
-    const int vals[] = {5, 2, 9, 2, 7};
-    node_t *tree = build(vals, 5);
+CASE(bst_destroy) {
+    bst_destroy(NULL);
+    return tree; /* and every case's tree */
+}
 
+CASE(bst_search) {
+    const node_t *seen = tree; /* a const tree gives nodes the caller may change */
+    node_t *six = bst_search(seen, 6);
+    CHECK(six == tree->left->right && bst_search(tree, 7) == NULL && bst_search(NULL, 1) == NULL);
+    return tree;
+}
+
+CASE(bst_is_present) {
+    CHECK(bst_is_present(tree, 13) && !bst_is_present(tree, 12) && !bst_is_present(NULL, 1));
+    return tree;
+}
+
+CASE(bst_ceil) {
+    CHECK(bst_ceil(tree, 7) == tree && bst_ceil(tree, 15) == NULL && bst_ceil(NULL, 0) == NULL);
+    CHECK(bst_ceil(tree, 5) == tree->left->right);
+    return tree;
+}
+
+CASE(bst_floor) {
+    CHECK(bst_floor(tree, 7) == tree->left->right && bst_floor(tree, 0) == NULL);
+    CHECK(bst_floor(NULL, 0) == NULL);
+    return tree;
+}
+
+CASE(bst_higher) {
+    CHECK(bst_higher(tree, 6) == tree && bst_higher(tree, 14) == NULL);
+    CHECK(bst_higher(tree, INT_MAX) == NULL);
+    return tree;
+}
+
+CASE(bst_lower) {
+    CHECK(bst_lower(tree, 8) == tree->left->right && bst_lower(tree, 1) == NULL);
+    CHECK(bst_lower(tree, INT_MIN) == NULL);
+    return tree;
+}
+
+/* A batched lookup against what it must store for the keys 6, 7, 8,
+ * INT_MIN and 13, leaving the slot after them alone; with n = 0 it reads
+ * and stores nothing, and over the empty tree it stores nulls. */
+static void check_batch(void (*lookup_all)(const node_t *, const int *, size_t, node_t **),
+                        node_t *tree, node_t *const want[5]) {
+    const int keys[] = {6, 7, 8, INT_MIN, 13};
+    node_t *found[6] = {NULL, NULL, NULL, NULL, NULL, tree};
+    lookup_all(tree, keys, 5, found);
+    for (int i = 0; i < 5; i++)
+        CHECK(found[i] == want[i]);
+    CHECK(found[5] == tree);
+    lookup_all(tree, NULL, 0, NULL);
+    lookup_all(NULL, keys, 5, found);
+    for (int i = 0; i < 5; i++)
+        CHECK(found[i] == NULL);
+}
+
+CASE(bst_search_all) {
+    node_t *const want[5] = {tree->left->right, NULL, tree, NULL, tree->right->right->left};
+    check_batch(bst_search_all, tree, want);
+    return tree;
+}
+
+CASE(bst_ceil_all) {
+    node_t *const want[5] = {tree->left->right, tree, tree, tree->left->left,
+                             tree->right->right->left};
+    check_batch(bst_ceil_all, tree, want);
+    return tree;
+}
+
+CASE(bst_floor_all) {
+    node_t *const want[5] = {tree->left->right, tree->left->right, tree, NULL,
+                             tree->right->right->left};
+    check_batch(bst_floor_all, tree, want);
+    return tree;
+}
+
+CASE(bst_find_min_node) {
+    CHECK(bst_find_min_node(tree) == tree->left->left && bst_find_min_node(NULL) == NULL);
+    return tree;
+}
+
+CASE(bst_find_min) {
+    CHECK(bst_find_min(tree) == 1);
+    return tree;
+}
+
+CASE(bst_find_max_node) {
+    CHECK(bst_find_max_node(tree) == tree->right->right && bst_find_max_node(NULL) == NULL);
+    return tree;
+}
+
+CASE(bst_find_max) {
+    CHECK(bst_find_max(tree) == 14);
+    return tree;
+}
+
+CASE(bst_is_bst) {
+    CHECK(bst_is_bst(tree) && bst_is_bst(NULL));
+    tree->left->right->left->val = 9; /* out of order with the root only */
+    CHECK(!bst_is_bst(tree));
+    tree->left->right->left->val = 6;
+    return tree;
+}
+
+CASE(bst_size) {
+    CHECK(bst_size(tree) == 8 && bst_size(NULL) == 0);
+    return tree;
+}
+
+CASE(bst_count) {
+    CHECK(bst_count(tree, 6) == 2 && bst_count(tree, 7) == 0 && bst_count(NULL, 6) == 0);
+    return tree;
+}
+
+CASE(bst_walk) {
     struct collected all = {{0}, 0, 0};
     CHECK(bst_walk(tree, collect, &all));
-    CHECK(all.n == 5 && all.vals[0] == 2 && all.vals[1] == 2 && all.vals[4] == 9);
-
-    struct collected down = {{0}, 0, 0};
-    CHECK(bst_walk_decr(tree, collect, &down));
-    CHECK(down.n == 5 && down.vals[0] == 9 && down.vals[4] == 2);
-
+    CHECK(all.n == 8 && all.vals[0] == 1 && all.vals[2] == 6 && all.vals[3] == 6);
+    CHECK(all.vals[7] == 14);
     struct collected two = {{0}, 0, 2};
     CHECK(!bst_walk(tree, collect, &two) && two.n == 2);
-    struct collected last = {{0}, 0, 5};
-    CHECK(!bst_walk_decr(tree, collect, &last) && last.n == 5);
     CHECK(bst_walk(NULL, collect, &all));
-
-    struct collected range = {{0}, 0, 0};
-    CHECK(bst_walk_range(tree, 2, 7, collect, &range));
-    CHECK(range.n == 4 && range.vals[0] == 2 && range.vals[2] == 5 && range.vals[3] == 7);
-    struct collected none = {{0}, 0, 0};
-    CHECK(bst_walk_range(tree, 7, 2, collect, &none) && none.n == 0);
-    bst_destroy(tree);
+    return tree;
 }
 
-static void balancing(void) {
-    const int ascending[] = {1, 2, 3, 4, 5, 6, 7};
-    node_t *tree = build(ascending, 7);
-    node_t *four = bst_search(tree, 4);
-    tree = bst_balance(tree);
-    CHECK(tree == four && tree->left->val == 2 && tree->right->val == 6 && bst_is_bst(tree));
+CASE(bst_walk_decr) {
+    struct collected down = {{0}, 0, 0};
+    CHECK(bst_walk_decr(tree, collect, &down));
+    CHECK(down.n == 8 && down.vals[0] == 14 && down.vals[7] == 1);
+    struct collected last = {{0}, 0, 8};
+    CHECK(!bst_walk_decr(tree, collect, &last) && last.n == 8);
+    return tree;
+}
 
+CASE(bst_walk_range) {
+    struct collected range = {{0}, 0, 0};
+    CHECK(bst_walk_range(tree, 2, 8, collect, &range));
+    CHECK(range.n == 4 && range.vals[0] == 3 && range.vals[2] == 6 && range.vals[3] == 8);
+    struct collected none = {{0}, 0, 0};
+    CHECK(bst_walk_range(tree, 8, 2, collect, &none) && none.n == 0);
+    return tree;
+}
+
+CASE(bst_count_child) {
+    CHECK(count_child(tree) == 2 && count_child(tree->right) == 1 && count_child(NULL) == 0);
+    CHECK(bst_count_child(tree->left->left) == 0);
+    return tree;
+}
+
+CASE(bst_delete) {
+    tree = bst_delete(tree, 8);
+    CHECK(tree->val == 10 && bst_size(tree) == 7 && bst_is_bst(tree));
+    CHECK(bst_delete(tree, 99) == tree && bst_size(tree) == 7);
+    return tree;
+}
+
+CASE(bst_balance) {
+    node_t *chain = NULL;
+    for (int v = 1; v <= 7; v++)
+        chain = bst_insert(chain, v);
+    node_t *four = bst_search(chain, 4);
+    chain = bst_balance(chain);
+    CHECK(chain == four && chain->left->val == 2 && chain->right->val == 6 && bst_is_bst(chain));
+    bst_destroy(chain);
+    CHECK(bst_balance(NULL) == NULL);
+    return tree;
+}
+
+CASE(bst_insert_all) {
     const int more[] = {9, 0, 8};
     CHECK(bst_insert_all(&tree, more, 3));
-    CHECK(bst_size(tree) == 10 && bst_is_bst(tree) && tree->val == 6);
-    CHECK(bst_insert_all(&tree, NULL, 0) && bst_size(tree) == 10);
-    CHECK(bst_relayout(&tree) && bst_size(tree) == 10 && bst_is_bst(tree) && tree->val == 6);
-    bst_destroy(tree);
-
+    CHECK(bst_size(tree) == 11 && bst_is_bst(tree) && bst_count(tree, 8) == 2);
+    CHECK(bst_insert_all(&tree, NULL, 0) && bst_size(tree) == 11);
     node_t *empty = bst_create();
-    CHECK(bst_balance(empty) == NULL && bst_insert_all(&empty, NULL, 0) && empty == NULL);
-    CHECK(bst_relayout(&empty) && empty == NULL);
+    CHECK(bst_insert_all(&empty, NULL, 0) && empty == NULL);
+    return tree;
 }
 
-static void printing_and_mirroring(void) {
-    char out[256];
-    const int vals[] = {5, 3, 8};
-    node_t *tree = build(vals, 3);
+CASE(bst_relayout) {
+    CHECK(bst_relayout(&tree) && bst_size(tree) == 8 && bst_is_bst(tree) && tree->val == 8);
+    node_t *empty = bst_create();
+    CHECK(bst_relayout(&empty) && empty == NULL);
+    return tree;
+}
 
+CASE(bst_swap) {
+    swap(tree->left, tree->right);
+    CHECK(tree->left->val == 10 && tree->right->val == 3);
+    bst_swap(tree->left, tree->right);
+    CHECK(tree->left->val == 3 && tree->right->val == 10 && bst_is_bst(tree));
+    return tree;
+}
+
+CASE(bst_reverse_tree) {
+    reverse_tree(tree);
+    CHECK(tree->left->val == 10 && tree->right->val == 3 && !bst_is_bst(tree));
+    bst_reverse_tree(tree);
+    CHECK(tree->left->val == 3 && tree->right->val == 10 && bst_is_bst(tree));
+    return tree;
+}
+
+CASE(bst_incr) {
+    char out[256];
     begin_capture();
     incr(tree);
-    CHECK(strcmp(end_capture(out, sizeof out), "3\n5\n8\n") == 0);
-    begin_capture();
-    bst_print(tree, 0);
-    CHECK(strcmp(end_capture(out, sizeof out), "------- 3 \n\n 5 \n\n------- 8 \n\n") == 0);
-    begin_capture();
-    CHECK(test(tree) == tree->left);
-    CHECK(strcmp(end_capture(out, sizeof out), "5\n") == 0);
+    CHECK(strcmp(end_capture(out, sizeof out), "1\n3\n6\n6\n8\n10\n13\n14\n") == 0);
+    return tree;
+}
+
+CASE(bst_to_array_incr) {
+    char out[256];
     begin_capture();
     CHECK(bst_to_array_incr(tree) == NULL);
-    CHECK(bst_to_array_decr(tree) == NULL);
-    CHECK(strcmp(end_capture(out, sizeof out),
-                 "ordre croissant:\n3\n5\n8\n\nordre decroissant:\n8\n5\n3\n") == 0);
-    CHECK(tree->left->val == 8 && tree->right->val == 3); /* left mirrored */
-
-    reverse_tree(tree);
-    CHECK(tree->left->val == 3 && tree->right->val == 8 && bst_is_bst(tree));
-    swap(tree->left, tree->right);
-    CHECK(tree->left->val == 8 && tree->right->val == 3);
-    bst_destroy(tree);
+    CHECK(strcmp(end_capture(out, sizeof out), "ordre croissant:\n1\n3\n6\n6\n8\n10\n13\n14\n\n") ==
+          0);
+    return tree;
 }
+
+CASE(bst_to_array_decr) {
+    char out[256];
+    begin_capture();
+    CHECK(bst_to_array_decr(tree) == NULL);
+    CHECK(strcmp(end_capture(out, sizeof out), "ordre decroissant:\n14\n13\n10\n8\n6\n6\n3\n1\n") ==
+          0);
+    CHECK(tree->left->val == 10 && tree->right->val == 3); /* left mirrored */
+    return tree;
+}
+
+CASE(bst_test) {
+    char out[256];
+    begin_capture();
+    CHECK(test(tree) == tree->left->left);
+    CHECK(bst_test(tree->right) == tree->right);
+    CHECK(strcmp(end_capture(out, sizeof out), "8\n") == 0);
+    return tree;
+}
+
+CASE(bst_print) {
+    char out[256];
+    node_t *three = NULL;
+    three = bst_insert(three, 5);
+    three = bst_insert(three, 3);
+    three = bst_insert(three, 8);
+    begin_capture();
+    bst_print(three, 0);
+    CHECK(strcmp(end_capture(out, sizeof out), "------- 3 \n\n 5 \n\n------- 8 \n\n") == 0);
+    bst_destroy(three);
+    return tree;
+}
+
+#undef CASE
+
+struct operation_case {
+    const char *name;
+    node_t *(*run)(node_t *tree);
+};
+
+#define ROW(name, stack, threads, checked) {#name, case_##name},
+static const struct operation_case cases[] = {BST_OPERATIONS(ROW)};
+#undef ROW
 
 int main(void) {
     /* A capture that runs away is stopped here rather than filling a disk. */
     const struct rlimit limit = {1 << 20, 1 << 20};
     setrlimit(RLIMIT_FSIZE, &limit);
 
-    lifetime_and_lookup();
-    walks();
-    balancing();
-    printing_and_mirroring();
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        const int before = failures;
+        bst_destroy(cases[i].run(example()));
+        if (failures != before)
+            fprintf(stderr, "%s: %d checks failed\n", cases[i].name, failures - before);
+    }
     if (failures == 0)
         puts("all checks passed");
     return failures == 0 ? 0 : 1;
