@@ -9,8 +9,8 @@
 #      of src/
 #   6. every way to configure, install and consume the project (matrix.sh)
 #   7. the libFuzzer targets, FUZZ_SECONDS each (default 60)
-#   8. formatting (clang-format) and lint (clang-tidy on src/, on the compile
-#      commands of the Debug and the Release build)
+#   8. lint (clang-tidy on src/, on the compile commands of the Debug and the
+#      Release build); formatting is a test of the suite (format)
 # First it installs the Debian packages it needs that the machine lacks,
 # which takes root; without root it stops at once and prints the command
 # that would. Its last lines list what it skipped, and why.
@@ -120,11 +120,6 @@ for target in input tree program; do
   fi
 done
 [ "$failed" = 0 ] || exit 1
-
-section "format"
-mapfile -t sources < <(find src tests fuzz bench examples -name '*.cpp' -o -name '*.h' -o -name '*.c' | sort)
-clang-format --dry-run --Werror "${sources[@]}"
-echo "${#sources[@]} files formatted"
 
 section "lint"
 # On the compile commands of a Debug and of a Release build: the analyzer's
