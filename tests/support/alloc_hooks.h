@@ -33,3 +33,17 @@ struct alloc_scope {
     alloc_scope &operator=(const alloc_scope &) = delete;
     const alloc_stats &stats() const;
 };
+
+// While a page_scope lives, every allocation of at most a page gets a page
+// of its own, so that a test can make a block inaccessible (forbid) and see
+// code that touches it fault: a cost that a contract bounds, in nodes
+// visited, is checked by forbidding the nodes it must not visit. Pages are
+// unmapped when freed; allow_all makes every one accessible again.
+struct page_scope {
+    page_scope();
+    ~page_scope();
+    page_scope(const page_scope &) = delete;
+    page_scope &operator=(const page_scope &) = delete;
+};
+void forbid(const void *block);
+void allow_all();
