@@ -42,6 +42,7 @@
 #include "complete_tree.h"
 #include "expected.h"
 #include "fuzz_check.h"
+#include "walk_check.h"
 #include <bst/tree.h>
 
 #include <algorithm>
@@ -314,32 +315,22 @@ template <typename F> std::string stdout_of(F f) {
     return out;
 }
 
-struct visits {
-    size_t stop_after;
-    std::vector<int> ids;
-};
+long id_of_node(const node_t *node) { return id_of.at(node); }
 
-bool record(const node_t *node, void *ctx) {
-    auto *v = static_cast<visits *>(ctx);
-    v->ids.push_back(id_of.at(node));
-    return v->ids.size() < v->stop_after;
+// The model's in-order record numbers.
+std::vector<long> m_ids(mnode *model) {
+    std::vector<mnode *> order;
+    m_inorder(model, order);
+    std::vector<long> ids;
+    for (const mnode *n : order)
+        ids.push_back(n->id);
+    return ids;
 }
 
 // Both walks stopped after `stop_after` nodes (at least 1), against the
 // model's in-order records.
 void check_walks(const node_t *tree, mnode *model, size_t stop_after) {
-    std::vector<mnode *> order;
-    m_inorder(model, order);
-    const size_t n = std::min(stop_after, order.size());
-    visits up{stop_after, {}};
-    visits down{stop_after, {}};
-    check(bst_walk(tree, record, &up) == (stop_after > order.size()));
-    check(bst_walk_decr(tree, record, &down) == (stop_after > order.size()));
-    check(up.ids.size() == n && down.ids.size() == n);
-    for (size_t i = 0; i < n; i++) {
-        check(up.ids[i] == order[i]->id);
-        check(down.ids[i] == order[order.size() - 1 - i]->id);
-    }
+    check(walks_agree(tree, m_ids(model), stop_after, id_of_node));
 }
 
 // The range walk from lo to hi, stopped after `stop_after` nodes, against
@@ -347,14 +338,11 @@ void check_walks(const node_t *tree, mnode *model, size_t stop_after) {
 void check_range(const node_t *tree, mnode *model, int lo, int hi, size_t stop_after) {
     std::vector<mnode *> order;
     m_inorder(model, order);
-    std::vector<int> want;
+    std::vector<long> want;
     for (const mnode *n : order)
         if (n->val >= lo && n->val <= hi)
             want.push_back(n->id);
-    visits seen{stop_after, {}};
-    check(bst_walk_range(tree, lo, hi, record, &seen) == (stop_after > want.size()));
-    want.resize(std::min(want.size(), stop_after));
-    check(seen.ids == want);
+    check(range_agrees(tree, lo, hi, want, stop_after, id_of_node));
 }
 
 // Of equal values, the one nearest the root is the one a lookup returns.

@@ -4,6 +4,7 @@
 #include "complete_tree.h"
 #include "expected.h"
 #include "tree_helpers.h"
+#include "walk_check.h"
 #include <bst/tree.h>
 
 #include <gtest/gtest.h>
@@ -33,30 +34,13 @@ void PrintTo(const model_case &c, std::ostream *os) {
 
 class Model : public testing::TestWithParam<model_case> {};
 
-// Collects visited values until `limit` (at least 1) are in.
-struct prefix_t {
-    size_t limit;
-    std::vector<int> seen;
-};
-
-bool take(const node_t *node, void *ctx) {
-    auto *p = static_cast<prefix_t *>(ctx);
-    p->seen.push_back(node->val);
-    return p->seen.size() < p->limit;
-}
+long value_of(const node_t *node) { return node->val; }
 
 // Both walks, stopped after `limit` values, against the model's order; the
 // tree's shape stays as it was.
 void check_walks(const node_t *tree, const std::multiset<int> &model, size_t limit) {
     const std::string before = shape(tree);
-    prefix_t up{limit, {}};
-    prefix_t down{limit, {}};
-    const bool complete = limit > model.size();
-    ASSERT_EQ(bst_walk(tree, take, &up), complete);
-    ASSERT_EQ(bst_walk_decr(tree, take, &down), complete);
-    const size_t n = std::min(limit, model.size());
-    ASSERT_EQ(up.seen, std::vector<int>(model.begin(), std::next(model.begin(), long(n))));
-    ASSERT_EQ(down.seen, std::vector<int>(model.rbegin(), std::next(model.rbegin(), long(n))));
+    ASSERT_TRUE(walks_agree(tree, {model.begin(), model.end()}, limit, value_of));
     ASSERT_EQ(shape(tree), before);
 }
 
@@ -104,15 +88,10 @@ void balance_or_insert_all(owned_tree &t, std::multiset<int> &model, std::mt1993
 // bst_walk_range against the multiset's range, stopped after `limit` values.
 void check_range(const node_t *tree, const std::multiset<int> &model, int lo, int hi,
                  size_t limit) {
-    prefix_t seen{limit, {}};
-    std::vector<int> want;
+    std::vector<long> want;
     if (lo <= hi)
         want.assign(model.lower_bound(lo), model.upper_bound(hi));
-    const bool complete = limit > want.size();
-    ASSERT_EQ(bst_walk_range(tree, lo, hi, take, &seen), complete);
-    if (!complete)
-        want.resize(limit);
-    ASSERT_EQ(seen.seen, want);
+    ASSERT_TRUE(range_agrees(tree, lo, hi, want, limit, value_of)) << lo << " to " << hi;
 }
 
 TEST_P(Model, AgreesWithMultiset) {
