@@ -183,11 +183,13 @@ void *run_job(void *arg) {
     stack_t alt = {};
     alt.ss_sp = alternate;
     alt.ss_size = sizeof alternate;
-    sigaltstack(&alt, nullptr);
+    stack_t before = {}; // a sanitizer's, which it frees itself
+    sigaltstack(&alt, &before);
     job *j = static_cast<job *>(arg);
     running = j->op->name;
     j->op->run(&j->tree);
     std::fflush(stdout);
+    sigaltstack(&before, nullptr);
     return nullptr;
 }
 
