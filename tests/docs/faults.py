@@ -20,7 +20,7 @@ changes. The faults, and what must catch each:
   each file must fail to compile, naming it;
 - stack.depth: a recursive operation tagged "stack constant";
 - docs.lists: an operation whose contract says checked, and nothing else
-  does;
+  does; an operation that no unit test calls;
 - docs.tables: README.md's table of operations missing a row;
 - docs.release: a library page of another version; an operation whose
   Since names a release whose NEWS.md entry does not name it;
@@ -171,6 +171,12 @@ def docs_faults(scratch):
                        checked])
     expect("bst_size's contract says a precondition is checked", "docs.lists", status, out,
            "bst_size")
+
+    untested = os.path.join(folder, "untested.txt")
+    write(untested, index + "bst_height Counting_and_visiting per-level reads no 1.0.0 the height\n")
+    status, out = run([sys.executable, os.path.join(ROOT, "tests", "docs", "lists_check.py"), ROOT,
+                       untested])
+    expect("bst_height, which no unit test calls", "docs.lists", status, out, "bst_height")
 
     readme_root = os.path.join(folder, "root")
     os.makedirs(readme_root)

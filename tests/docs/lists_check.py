@@ -11,7 +11,9 @@ naming the operation and the list, when
 - the operations docs/library.md names as having a checked precondition,
   those that call REQUIRE in src/, or those the death tests
   (PreconditionsDeathTest, in tests/unit/) call, are not those whose
-  contract says "(checked)".
+  contract says "(checked)";
+- an operation is called by no unit test suite of tests/unit/ (but those
+  that run every operation).
 The stack test, the test of threads, the C test and the fuzz model compile
 against the table written beside the index (bst_operations.h), which
 needs no list.
@@ -41,7 +43,8 @@ def main():
             ops.append((name, stack, threads, checked == "yes"))
     failures = []
 
-    death = suites(root).get("PreconditionsDeathTest", "")
+    by_suite = suites(root)
+    death = by_suite.get("PreconditionsDeathTest", "")
     library = read(root, "docs/library.md")
     m = re.search(r"The operations with a checked\s+precondition:\s+([^.]*)\.", library)
     documented = set(re.findall(r"`(bst_[a-z_]+)`", m.group(1))) if m else None
@@ -54,6 +57,8 @@ def main():
             required |= set(re.findall(r'REQUIRE\("(bst_[a-z_]+)"', f.read()))
 
     for name, stack, threads, checked in ops:
+        if not any(calls(code, name) for code in by_suite.values()):
+            failures.append(f"{name}: no unit test suite of tests/unit/ calls it")
         if checked and not calls(death, name):
             failures.append(f"{name}: its contract says a precondition is checked, and no "
                             "PreconditionsDeathTest of tests/unit/ calls it")

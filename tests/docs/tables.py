@@ -12,7 +12,8 @@ operation. The tables stand between a line "<!-- NAME -->" and a line
   contract says it does, and the release that brought it;
 - docs/testing.md, "tests of each operation": each operation and the unit
   test suites whose tests (with the tables and helpers written just before
-  them) call it, read from tests/unit/*.cpp.
+  them) call it, read from tests/unit/*.cpp but the tests that run every
+  operation (threads_test.cpp, stack_depth.cpp).
 With --write the tables are replaced; otherwise a table that differs
 fails, showing the difference and the command that writes it.
 """
@@ -23,6 +24,9 @@ import re
 import sys
 
 WRITE = "cmake --build --preset test --target docs-tables"
+# The tests that run every operation of the contracts' table: the table of
+# unit suites leaves them out, which would otherwise list them everywhere.
+CROSS_CUTTING = ("threads_test.cpp", "stack_depth.cpp")
 SHORT = {"bst_incr": "incr", "bst_swap": "swap", "bst_reverse_tree": "reverse_tree",
          "bst_test": "test", "bst_count_child": "count_child"}
 
@@ -69,6 +73,8 @@ def suites(root):
     construct = re.compile(r"^(?:TEST(?:_P|_F)?\((\w+),|INSTANTIATE_TEST_SUITE_P\(\s*\w+,\s*(\w+))",
                            re.M)
     for path in sorted(glob.glob(os.path.join(root, "tests", "unit", "*.cpp"))):
+        if os.path.basename(path) in CROSS_CUTTING:
+            continue
         with open(path, encoding="utf-8") as f:
             code = re.sub(r"//[^\n]*", "", f.read())
         code = re.sub(r"'(\\.|[^'\\])'", "0", re.sub(r'"(\\.|[^"\\])*"', '""', code))
