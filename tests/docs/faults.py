@@ -119,7 +119,7 @@ def table_faults(scratch):
     """The files that compile against the contracts' table, given one with
     an operation more."""
     table = read(os.path.join(BUILD, "include", "bst_operations.h"))
-    row = "\\\n    X(bst_height, per_level, reads, no) "
+    row = "\\\n    X(bst_no_such_operation, per_level, reads, no) "
     planted = table
     for macro in ("BST_OPERATIONS", "BST_READING_OPERATIONS", "BST_PER_LEVEL_OPERATIONS"):
         planted = planted.replace(f"#define {macro}(X) ", f"#define {macro}(X) {row}")
@@ -137,8 +137,8 @@ def table_faults(scratch):
             for what, compiler, std, path in files]
     for what, job in jobs:
         out, _ = job.communicate(timeout=120)
-        expect("bst_height in the contracts' table, with no case", what, job.returncode, out,
-               "bst_height")
+        expect("bst_no_such_operation in the contracts' table, with no case", what, job.returncode, out,
+               "bst_no_such_operation")
 
 
 def stack_fault(scratch):
@@ -173,10 +173,10 @@ def docs_faults(scratch):
            "bst_size")
 
     untested = os.path.join(folder, "untested.txt")
-    write(untested, index + "bst_height Counting_and_visiting per-level reads no 1.0.0 the height\n")
+    write(untested, index + "bst_no_such_operation Counting_and_visiting per-level reads no 1.0.0 the height\n")
     status, out = run([sys.executable, os.path.join(ROOT, "tests", "docs", "lists_check.py"), ROOT,
                        untested])
-    expect("bst_height, which no unit test calls", "docs.lists", status, out, "bst_height")
+    expect("bst_no_such_operation, which no unit test calls", "docs.lists", status, out, "bst_no_such_operation")
 
     readme_root = os.path.join(folder, "root")
     os.makedirs(readme_root)
