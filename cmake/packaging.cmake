@@ -103,10 +103,10 @@ if(TARGET bst_program)
   list(APPEND CPACK_COMPONENTS_ALL Runtime)
 endif()
 
-# Each package's own /usr/share/doc folder, the license as a machine-readable
-# copyright file and the Debian change log, and what lintian is to overlook
-# in it, with the reasons. Only cpack -G DEB installs them, in place of the
-# license that a plain install puts under share/doc/bst.
+# Each package's own /usr/share/doc folder: the license as a machine-readable
+# copyright file, the Debian change log, and NEWS.md as the upstream one;
+# bst's has NEWS.Debian too. Only cpack -G DEB installs them, in place of
+# the license that a plain install puts under share/doc/bst.
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright \\(c\\) ")
 string(REGEX REPLACE "^Copyright \\(c\\) " "" BST_COPYRIGHT "${copyright}")
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
@@ -117,19 +117,21 @@ string(REPLACE "\n\n" "\n.\n" license "${license}")
 string(REPLACE "\n" "\n " BST_LICENSE_TERMS " ${license}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-copyright.in debian/copyright @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-changelog.in debian/changelog @ONLY)
+# What apt-listchanges shows on an upgrade of bst: the program's new name.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-news.in debian/NEWS.Debian @ONLY)
 if(BST_INSTALL AND BST_GZIP)
-  # Debian compresses documents of more than 4 kB.
+  # Debian compresses documents of more than 4 kB, and every change log;
+  # NEWS.md is the upstream change log, changelog.gz in each package.
+  set(debian_documents changelog.Debian.gz NEWS.Debian.gz library.md.gz changelog.gz)
   bst_gzip(${PROJECT_BINARY_DIR}/debian/changelog ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz)
+  bst_gzip(${PROJECT_BINARY_DIR}/debian/NEWS.Debian ${PROJECT_BINARY_DIR}/debian/NEWS.Debian.gz)
   bst_gzip(${BST_GUIDE} ${PROJECT_BINARY_DIR}/debian/library.md.gz)
-  add_custom_target(bst_debian_documents ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
-                    ${PROJECT_BINARY_DIR}/debian/library.md.gz)
+  bst_gzip(${PROJECT_SOURCE_DIR}/NEWS.md ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+  list(TRANSFORM debian_documents PREPEND ${PROJECT_BINARY_DIR}/debian/)
+  add_custom_target(bst_debian_documents ALL DEPENDS ${debian_documents})
   foreach(component IN LISTS CPACK_COMPONENTS_ALL)
     string(TOUPPER ${component} upper)
     set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
-    file(WRITE ${PROJECT_BINARY_DIR}/debian/${package}.overrides "\
-# These packages are built from the project's own tree, not uploaded to
-# Debian: there is no request-for-packaging bug for the change log to close.
-${package}: initial-upload-closes-no-bugs\n")
     set(debian ${PROJECT_BINARY_DIR}/debian)
     # Stripped as dh_strip strips them, unless DEB_BUILD_OPTIONS has nostrip
     # (cpack-project.cmake says how in BST_DEBIAN_STRIP). The program and the
@@ -156,7 +158,9 @@ ${package}: initial-upload-closes-no-bugs\n")
                 -N __gnu_lto_slim -N __gnu_lto_v1)
     endif()
     set(docs "")
-    if(component STREQUAL "Development")
+    if(component STREQUAL "Runtime")
+      set(docs "file(INSTALL DESTINATION \"\${docdir}\" TYPE FILE FILES \"${debian}/NEWS.Debian.gz\")")
+    elseif(component STREQUAL "Development")
       set(docs "file(INSTALL DESTINATION \"\${docdir}\" TYPE FILE FILES \"${debian}/library.md.gz\")
   file(INSTALL DESTINATION \"\${docdir}/examples\" TYPE FILE FILES ${BST_EXAMPLES})")
     endif()
@@ -172,12 +176,12 @@ ${package}: initial-upload-closes-no-bugs\n")
                     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\" COMMAND_ERROR_IS_FATAL ANY)
   endif()
   set(docdir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}\")
-  file(INSTALL DESTINATION \"\${docdir}\" TYPE FILE FILES \"${debian}/copyright\" \"${debian}/changelog.Debian.gz\")
+  file(INSTALL DESTINATION \"\${docdir}\" TYPE FILE FILES \"${debian}/copyright\" \"${debian}/changelog.Debian.gz\"
+       \"${debian}/changelog.gz\")
   ${docs}
-  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides\"
-       TYPE FILE FILES \"${debian}/${package}.overrides\" RENAME ${package})
 endif()" COMPONENT ${component})
   endforeach()
 endif()
 
 include(CPack)
+

@@ -50,7 +50,8 @@ endfunction()
 # Files of a plain install: the license, and nothing that only packages carry.
 function(plain_files root what)
   file(GLOB_RECURSE debian_only RELATIVE ${root} ${root}/share/lintian/* ${root}/share/doc/*/copyright
-       ${root}/share/doc/*/changelog.Debian.gz)
+       ${root}/share/doc/*/changelog.Debian.gz
+       ${root}/share/doc/*/changelog.gz ${root}/share/doc/*/NEWS.Debian.gz)
   if(NOT EXISTS ${root}/share/doc/bst/LICENSE OR debian_only)
     message(FATAL_ERROR "${what} has no share/doc/bst/LICENSE or has Debian's files: ${debian_only}")
   endif()

@@ -106,6 +106,25 @@ modes() {
     ($1 ~ /^-/ && $1 != ($6 ~ /^\.\/usr\/bin\// ? "-rwxr-xr-x" : "-rw-r--r--")) { bad = bad "\n  " $1 " " $6 }
     END { if (bad) { print "modes other than 0755 and 0644:" bad; exit 1 } }'
 }
+# debian_documents ROOT PACKAGE PROGRAM: PACKAGE's documents, unpacked under
+# ROOT, tell an upgrade from 1.x that the command is now PROGRAM: its
+# NEWS.Debian (bst's alone) and its Debian change log, both as dpkg reads
+# them; and NEWS.md is its upstream change log, changelog.gz.
+debian_documents() {
+  local doc="$1/usr/share/doc/$2" news="$out/NEWS.Debian" log="$out/changelog.Debian"
+  cmp -s <(gzip -dc "$doc/changelog.gz") NEWS.md || fail "$2: changelog.gz is not NEWS.md"
+  gzip -dc "$doc/changelog.Debian.gz" >"$log"
+  dpkg-parsechangelog -l "$log" --all --format rfc822 | grep -qx 'Version: 2.0.0-1' ||
+    fail "$2: changelog.Debian.gz has no entry for 2.0.0-1"
+  dpkg-parsechangelog -l "$log" -v 1.1.0-1 -S Changes | tr -s ' \n' ' ' | grep -q "now /usr/bin/$3[ ,].*buildstream" ||
+    fail "$2: changelog.Debian.gz does not say since 1.1.0-1 that the command is $3, and why"
+  [ "$2" = bst ] || return 0
+  gzip -dc "$doc/NEWS.Debian.gz" >"$news" || fail "$2: no NEWS.Debian.gz"
+  dpkg-parsechangelog -l "$news" -S Changes | tr -s ' \n' ' ' | grep -q "now called $3: .*buildstream" ||
+    fail "$2: NEWS.Debian does not say the command is $3, and why"
+  echo "$2: NEWS.Debian, the Debian change log and the manual page say the command is now $3, and why;" \
+    "changelog.gz is NEWS.md"
+}
 # A build that cannot give the whole set writes no package, and says why.
 configure -B "$out/package-static" -D CMAKE_INSTALL_PREFIX=/usr -D BUILD_TESTING=OFF
 quiet_build "$out/package-static"
@@ -148,7 +167,7 @@ for package in $packages; do
     esac
     [ "$(dpkg-deb -f "$deb" Multi-Arch)" = "$want" ] || fail "$name: Multi-Arch is not \"$want\""
     [ "$(dpkg-deb -f "$deb" Source)" = bst ] || fail "$name: no Source field"
-    echo "    lintian --pedantic -I, with the tags the package overrides (O:):"
+    echo "    lintian --pedantic -I, with any informational tag:"
     verdict=$(lintian --pedantic -I --fail-on error,warning "$deb" 2>/dev/null) ||
       { echo "$verdict"; fail "$name: lintian found errors or warnings"; }
     ! echo "$verdict" | grep -q 'hardening-no-' || fail "$name: built without Debian's hardening"
@@ -197,15 +216,24 @@ archive="$root/usr/lib/$multiarch/libbsttree.a"
 [ -n "$(nm "$archive" | grep ' T bst_insert$')" ] || fail "$archive has lost its symbols"
 echo "$program and libbsttree.so.$version stripped, their debug information in the -dbgsym packages;" \
   "libbsttree.a with its symbols, without debug information"
-# The manual page names the program as the package installs it: "bst" is
-# left only in the name of the release and in the lines the program writes.
+# The manual page names the program as the package installs it, in its
+# title too: "bst" is left only in the name of the release, in the lines the
+# program writes and in the note that says why the name changed.
 page=$(gzip -dc "$root/usr/share/man/man1/$program.1.gz")
 left=""
-[ "$program" = bst ] || left=$(echo "$page" | grep -nw bst | grep -v -e '^1:\.TH ' -e '^[0-9]*:bst: ' || true)
+[ "$program" = bst ] || left=$(echo "$page" | sed '/^\.SH NOTES/,/^\.SH /d' | grep -nw bst |
+  grep -v -e '^1:\.TH ' -e '^[0-9]*:bst: ' || true)
 [ -z "$left" ] || fail "the manual page of $program names bst as the command:"$'\n'"$left"
 [ "$(echo "$page" | sed -n '/^\.SH NAME/{n;p;}' | cut -d' ' -f1)" = "$program" ] ||
   fail "the manual page of $program has another name"
-echo "the manual page names the program $program"
+title=$(echo "$page" | sed -n 's/^\.TH \([^ ]*\) 1 .*/\1/p')
+[ "$title" = "${program^^}" ] || fail "the manual page of $program is titled \"$title\", not ${program^^}"
+# An upgrade from 1.x tells of the new name: the page, NEWS.Debian (which
+# apt-listchanges shows) and the Debian change log of 2.0.0.
+grep -q "^under which the packages of versions 1.0 and 1.1 installed it" <<<"$page" ||
+  fail "the manual page of $program does not say that 1.x installed it as bst"
+echo "the manual page names the program $program, titled $title, and says what 1.x called it"
+for package in $packages; do debian_documents "$root" "$package" "$program"; done
 # Under /usr, bst.pc names the system folders, which pkg-config leaves out,
 # and a static link needs nothing more than the library.
 for static in "" --static; do
