@@ -7,6 +7,10 @@
 #   none    nothing stripped, no -dbgsym package (DEB_BUILD_OPTIONS=nostrip)
 # Every file is stamped with SOURCE_DATE_EPOCH, the date of this version
 # unless it is set already.
+if(CPACK_SOURCE_INSTALLED_DIRECTORIES OR CPACK_INSTALLED_DIRECTORIES)
+  message(FATAL_ERROR "package_source: the source tarball is the target dist, from git \
+(cmake --build <build folder> --target dist)")
+endif()
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_BST_RELEASE_EPOCH})
 endif()

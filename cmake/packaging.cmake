@@ -185,3 +185,10 @@ endif()
 
 include(CPack)
 
+# The upstream release tarball, from git (cmake/dist.cmake): CPack's
+# package_source would pack the build folder and whatever else lies in the
+# source folder, and refuses to (cmake/cpack-project.cmake).
+add_custom_target(dist
+  COMMAND ${CMAKE_COMMAND} -D SOURCE_DIR=${PROJECT_SOURCE_DIR} -D VERSION=${PROJECT_VERSION}
+          -D OUTPUT_DIR=${PROJECT_BINARY_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/dist.cmake
+  COMMENT "Writing bst-${PROJECT_VERSION}.tar.gz and its SHA-256 sum from git" VERBATIM)
