@@ -1,7 +1,8 @@
 # What `cmake --install` puts under the prefix, in the components that the
 # Debian packages follow:
 #   Runtime      the bst program (BST_PROGRAM_NAME) and its manual page
-#   Library      libbsttree.so.2, in a shared build
+#   Library      libbsttree.so.2, in a shared build (or libbsttree.so.1 at
+#                1.1.1 and the library of its short names, BST_LIBBSTTREE1)
 #   Development  the header, the static library, the libbsttree.so link of a
 #                shared build, the CMake package (bst::tree), bst.pc, the
 #                library's manual pages (section 3), and docs/library.md and
@@ -10,6 +11,38 @@
 # Debian packages carry it in their copyright files instead, with the other
 # files that only packages have (see packaging.cmake).
 set(bst_cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/bst)
+
+# A folder as install(CODE) names it: under the prefix of the install.
+function(bst_install_path var dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(${var} "${dir}" PARENT_SCOPE)
+  else()
+    set(${var} "\${CMAKE_INSTALL_PREFIX}/${dir}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Manual pages and documents go in gzipped, where gzip is found.
+find_program(BST_GZIP gzip)
+mark_as_advanced(BST_GZIP)
+function(bst_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${output}.tmp
+    COMMAND ${BST_GZIP} -9nf ${output}.tmp
+    COMMAND ${CMAKE_COMMAND} -E rename ${output}.tmp.gz ${output}
+    DEPENDS ${source} VERBATIM)
+endfunction()
+
+bst_install_path(docdir ${CMAKE_INSTALL_DOCDIR})
+# libbsttree.so.1 at 1.1.1 (BST_LIBBSTTREE1) installs that library, the one
+# of the short names it needs and the license, as the component Library;
+# the development files are 2.x's.
+if(BST_LIBBSTTREE1)
+  install(TARGETS bst_tree bst_tree_short LIBRARY COMPONENT Library NAMELINK_SKIP)
+  install(CODE "if(NOT DEFINED ENV{BST_DEBIAN_PACKAGE})
+  file(INSTALL DESTINATION \"${docdir}\" TYPE FILE FILES \"${PROJECT_SOURCE_DIR}/LICENSE\")
+endif()" COMPONENT Library)
+  return()
+endif()
 
 # A static and a shared build may be installed into one prefix: each kind
 # has its own file of imported targets, and bstConfig.cmake picks one.
@@ -48,14 +81,6 @@ foreach(kind system relocatable)
   endif()
   configure_file(${CMAKE_CURRENT_LIST_DIR}/bst.pc.in pkgconfig/${kind}/bst.pc @ONLY)
 endforeach()
-# A folder as install(CODE) names it: under the prefix of the install.
-function(bst_install_path var dir)
-  if(IS_ABSOLUTE "${dir}")
-    set(${var} "${dir}" PARENT_SCOPE)
-  else()
-    set(${var} "\${CMAKE_INSTALL_PREFIX}/${dir}" PARENT_SCOPE)
-  endif()
-endfunction()
 bst_install_path(pcdir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 install(CODE "set(kind relocatable)
 if(CMAKE_INSTALL_PREFIX MATCHES \"^/usr/?$\")
@@ -65,7 +90,6 @@ file(INSTALL DESTINATION \"${pcdir}\" TYPE FILE FILES \"${PROJECT_BINARY_DIR}/pk
   COMPONENT Development)
 
 # cpack -G DEB sets BST_DEBIAN_PACKAGE in its environment (cmake/cpack-project.cmake).
-bst_install_path(docdir ${CMAKE_INSTALL_DOCDIR})
 foreach(component Runtime Library Development)
   install(CODE "if(NOT DEFINED ENV{BST_DEBIAN_PACKAGE})
   file(INSTALL DESTINATION \"${docdir}\" TYPE FILE FILES \"${PROJECT_SOURCE_DIR}/LICENSE\")
@@ -80,16 +104,6 @@ install(CODE "if(NOT DEFINED ENV{BST_DEBIAN_PACKAGE})
   file(INSTALL DESTINATION \"${docdir}/examples\" TYPE FILE FILES ${BST_EXAMPLES})
 endif()" COMPONENT Development)
 
-# The manual page goes in gzipped, as manual pages are, where gzip is found.
-find_program(BST_GZIP gzip)
-mark_as_advanced(BST_GZIP)
-function(bst_gzip source output)
-  add_custom_command(OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${output}.tmp
-    COMMAND ${BST_GZIP} -9nf ${output}.tmp
-    COMMAND ${CMAKE_COMMAND} -E rename ${output}.tmp.gz ${output}
-    DEPENDS ${source} VERBATIM)
-endfunction()
 
 if(TARGET bst_program)
   install(TARGETS bst_program RUNTIME COMPONENT Runtime)

@@ -5,8 +5,11 @@
 #   libbsttreeN     libbsttree.so.N, its shlibs and symbols files (Library)
 #   libbsttree-dev  header, static library, .so link, CMake and pkg-config
 #                   files (Development)
-# Any other build refuses to write them. `cpack -G TGZ` writes one archive
-# of everything a plain install holds, from any build.
+# In the folder of the preset `libbsttree1` (the same, with BST_LIBBSTTREE1),
+# it writes one package, libbsttree1 at 1.1.1: libbsttree.so.1 and the
+# library of the short names it needs. Any other build refuses to write
+# them. `cpack -G TGZ` writes one archive of everything a plain install
+# holds, from any build.
 set(CPACK_PACKAGE_NAME bst)
 set(CPACK_PACKAGE_VENDOR "the bst authors")
 set(BST_PACKAGE_MAINTAINER "bst maintainers <maintainers@bst.example>" CACHE STRING
@@ -15,7 +18,8 @@ set(CPACK_PACKAGE_CONTACT "${BST_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "") # each package's is the first line of its description
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR TGZ DEB)
-set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME})
+set(CPACK_PACKAGE_VERSION ${BST_LIBRARY_VERSION})
+set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${BST_LIBRARY_VERSION}-${CMAKE_SYSTEM_NAME})
 # The archive's programs and libraries are stripped; the Debian packages'
 # are stripped as dh_strip strips them (below), their debug information
 # going into -dbgsym packages.
@@ -32,7 +36,7 @@ set(ENV{SOURCE_DATE_EPOCH} ${CPACK_BST_RELEASE_EPOCH})
 string(TIMESTAMP BST_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 
-# Only the preset package writes Debian packages, of the compiler's target
+# Only the preset package (libbsttree1, for BST_LIBBSTTREE1) writes Debian packages, of the compiler's target
 # architecture (cmake/debian-build.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/debian-build.cmake)
 bst_debian_refusal(CPACK_BST_DEBIAN_REFUSAL)
@@ -50,7 +54,7 @@ set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_OBJCOPY_EXECUTABLE ${CMAKE_OBJCOPY})
 set(CPACK_READELF_EXECUTABLE ${CMAKE_READELF})
 
-set(library_package libbsttree${PROJECT_VERSION_MAJOR})
+set(library_package libbsttree${BST_LIBRARY_MAJOR})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME bst)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "print fifteen integers in increasing and decreasing order
@@ -66,6 +70,15 @@ libbsttree is a small library of unbalanced binary search trees of signed
 integers with a C interface, usable from C and C++.
 
 This package holds the shared library.")
+if(BST_LIBBSTTREE1)
+  set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "binary search trees of integers (shared library of 1.x)
+libbsttree is a small library of unbalanced binary search trees of signed
+integers with a C interface, usable from C and C++.
+
+This package holds libbsttree.so.1, for the programs built on 1.0 and 1.1:
+the operations of 1.1.0, and the short names of 1.0.0 (incr, swap,
+reverse_tree, test and count_child) that 1.1.0 had lost.")
+endif()
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libbsttree-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
@@ -83,8 +96,18 @@ the library and two example programs.")
 # serves them all.
 set(CPACK_BST_MULTIARCH bst=foreign ${library_package}=same libbsttree-dev=same)
 
-set(CPACK_COMPONENTS_ALL Development)
-if(bst_tree_type STREQUAL "SHARED_LIBRARY")
+if(BST_LIBBSTTREE1)
+  set(CPACK_COMPONENTS_ALL Library)
+else()
+  set(CPACK_COMPONENTS_ALL Development)
+endif()
+if(BST_LIBBSTTREE1)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
+  configure_file(${BST_SYMBOLS} debian/symbols COPYONLY)
+  file(WRITE ${PROJECT_BINARY_DIR}/debian/triggers "activate-noawait ldconfig\n")
+  set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
+      ${PROJECT_BINARY_DIR}/debian/symbols ${PROJECT_BINARY_DIR}/debian/triggers)
+elseif(bst_tree_type STREQUAL "SHARED_LIBRARY")
   list(APPEND CPACK_COMPONENTS_ALL Library)
   set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS Library)
   set(CPACK_COMPONENT_RUNTIME_DEPENDS Library)
@@ -116,17 +139,24 @@ string(REGEX REPLACE "\n+$" "" license "${license}")
 string(REPLACE "\n\n" "\n.\n" license "${license}")
 string(REPLACE "\n" "\n " BST_LICENSE_TERMS " ${license}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-copyright.in debian/copyright @ONLY)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-changelog.in debian/changelog @ONLY)
+if(BST_LIBBSTTREE1)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-changelog-libbsttree1.in debian/changelog @ONLY)
+else()
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-changelog.in debian/changelog @ONLY)
+endif()
 # What apt-listchanges shows on an upgrade of bst: the program's new name.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-news.in debian/NEWS.Debian @ONLY)
 if(BST_INSTALL AND BST_GZIP)
   # Debian compresses documents of more than 4 kB, and every change log;
   # NEWS.md is the upstream change log, changelog.gz in each package.
-  set(debian_documents changelog.Debian.gz NEWS.Debian.gz library.md.gz changelog.gz)
+  set(debian_documents changelog.Debian.gz changelog.gz)
   bst_gzip(${PROJECT_BINARY_DIR}/debian/changelog ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz)
-  bst_gzip(${PROJECT_BINARY_DIR}/debian/NEWS.Debian ${PROJECT_BINARY_DIR}/debian/NEWS.Debian.gz)
-  bst_gzip(${BST_GUIDE} ${PROJECT_BINARY_DIR}/debian/library.md.gz)
   bst_gzip(${PROJECT_SOURCE_DIR}/NEWS.md ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+  if(NOT BST_LIBBSTTREE1)
+    list(APPEND debian_documents NEWS.Debian.gz library.md.gz)
+    bst_gzip(${PROJECT_BINARY_DIR}/debian/NEWS.Debian ${PROJECT_BINARY_DIR}/debian/NEWS.Debian.gz)
+    bst_gzip(${BST_GUIDE} ${PROJECT_BINARY_DIR}/debian/library.md.gz)
+  endif()
   list(TRANSFORM debian_documents PREPEND ${PROJECT_BINARY_DIR}/debian/)
   add_custom_target(bst_debian_documents ALL DEPENDS ${debian_documents})
   foreach(component IN LISTS CPACK_COMPONENTS_ALL)
@@ -150,6 +180,9 @@ if(BST_INSTALL AND BST_GZIP)
       set(split ON)
     elseif(component STREQUAL "Library")
       set(file ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:bst_tree>)
+      if(TARGET bst_tree_short)
+        list(APPEND file ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:bst_tree_short>)
+      endif()
       set(strip --strip-unneeded)
       set(split ON)
     elseif(TARGET bst_tree_static)
@@ -165,16 +198,18 @@ if(BST_INSTALL AND BST_GZIP)
   file(INSTALL DESTINATION \"\${docdir}/examples\" TYPE FILE FILES ${BST_EXAMPLES})")
     endif()
     install(CODE "if(DEFINED ENV{BST_DEBIAN_PACKAGE})
-  set(file \"${file}\")
   set(how \"\$ENV{BST_DEBIAN_STRIP}\")
   set(split ${split})
-  if(file AND how STREQUAL \"dbgsym\" AND split)
-    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
-                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\" COMMAND_ERROR_IS_FATAL ANY)
-  elseif(file AND NOT how STREQUAL \"none\")
-    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note ${strip}
-                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\" COMMAND_ERROR_IS_FATAL ANY)
-  endif()
+  set(files \"${file}\")
+  foreach(file IN LISTS files)
+    if(file AND how STREQUAL \"dbgsym\" AND split)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\" COMMAND_ERROR_IS_FATAL ANY)
+    elseif(file AND NOT how STREQUAL \"none\")
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note ${strip}
+                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\" COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+  endforeach()
   set(docdir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}\")
   file(INSTALL DESTINATION \"\${docdir}\" TYPE FILE FILES \"${debian}/copyright\" \"${debian}/changelog.Debian.gz\"
        \"${debian}/changelog.gz\")

@@ -9,7 +9,9 @@
 #      umasks, the same to the byte: control fields, modes, lintian, the
 #      symbols file, the -dbgsym packages, their files, and consumers built
 #      against them unpacked; an LTO build whose static library a `gcc -flto`
-#      consumer links; nostrip; the archive; a cross build's architecture
+#      consumer links; nostrip; the archive; a cross build's architecture;
+#      libbsttree1 at 1.1.1 and the
+#      upgrade path of programs built on 1.0.0 (tests/install/upgrade/)
 #   4. the packages of a packager's debian/ folder, made from the lines
 #      docs/installing.md gives, built by dh with the suite run in that
 #      configuration (shared, /usr, Debian's flags); no Debian package
@@ -304,6 +306,36 @@ grep -qx 'set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "arm64")' "$cross/CPackConfig.cm
 echo "a build for aarch64-linux-gnu writes packages for arm64"
 cross_configure "$cross-unknown" riscv32-unknown-elf
 refused "$cross-unknown" "a build for riscv32-unknown-elf" "CPACK_DEBIAN_PACKAGE_ARCHITECTURE="
+# libbsttree1 at 1.1.1 (the preset libbsttree1): one package and its -dbgsym,
+# passing lintian, its symbols file exact; it installs beside libbsttree2, and
+# programs built on 1.0.0, with the short names or without, run again on a
+# system that took 1.1.0, and a neighbour's own short names still win
+# (tests/install/upgrade/upgrade.sh, which builds 1.0.0 and 1.1.0).
+quiet cmake --preset libbsttree1 -B "$out/libbsttree1" --log-level=WARNING
+quiet cmake --build "$out/libbsttree1"
+quiet env -C "$out/libbsttree1" cpack -G DEB
+deb1=$(echo "$out/libbsttree1/libbsttree1_1.1.1-1_"*.deb)
+for deb in "$deb1" "$(echo "$out/libbsttree1/libbsttree1-dbgsym_1.1.1-1_"*.ddeb)"; do
+  [ -f "$deb" ] || fail "the preset libbsttree1 wrote no $deb"
+  name=$(basename "$deb")
+  modes "$deb" || fail "$name: the modes above"
+  [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ] || fail "$name: Multi-Arch is not \"same\""
+  verdict=$(lintian --pedantic -I --fail-on error,warning "$deb" 2>/dev/null) ||
+    { echo "$verdict"; fail "$name: lintian found errors or warnings"; }
+  echo "--- $name: lintian --pedantic -I:"
+  lintian --pedantic -I --fail-on none "$deb" 2>/dev/null | grep -v '^N:' | sed 's/^/    /' || true
+done
+[ -z "$(find "$out/libbsttree1" -maxdepth 1 -name '*.deb' ! -name "$(basename "$deb1")")" ] ||
+  fail "the preset libbsttree1 wrote more than libbsttree1"
+rm -rf "$out/deb1"
+mkdir -p "$out/deb1"
+dpkg-deb -x "$deb1" "$out/deb1/root"
+dpkg-deb -e "$deb1" "$out/deb1/control"
+(cd "$out/deb1" && dpkg-gensymbols -plibbsttree1 -v1.1.1 -P"$out/deb1/root" -I"$out/deb1/control/symbols" \
+  -O"$out/deb1/symbols" -c4) || fail "the symbols file of libbsttree1 is not what dpkg-gensymbols finds"
+cmp -s <(gzip -dc "$out/deb1/root/usr/share/doc/libbsttree1/changelog.gz") NEWS.md ||
+  fail "libbsttree1: changelog.gz is not NEWS.md"
+bash tests/install/upgrade/upgrade.sh "$out/upgrade" "$deb1" "$lib" || fail "the upgrade path above failed"
 
 section "debhelper: a packager's debian/ folder"
 # Made by the lines docs/installing.md gives (after the debian-folder
