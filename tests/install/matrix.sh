@@ -10,7 +10,7 @@
 #      symbols file, the -dbgsym packages, their files, and consumers built
 #      against them unpacked; an LTO build whose static library a `gcc -flto`
 #      consumer links; nostrip; the archive; a cross build's architecture;
-#      libbsttree1 at 1.1.1 and the
+#      any other build of that preset refused; libbsttree1 at 1.1.1 and the
 #      upgrade path of programs built on 1.0.0 (tests/install/upgrade/)
 #   4. the packages of a packager's debian/ folder, made from the lines
 #      docs/installing.md gives, built by dh with the suite run in that
@@ -306,6 +306,16 @@ grep -qx 'set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "arm64")' "$cross/CPackConfig.cm
 echo "a build for aarch64-linux-gnu writes packages for arm64"
 cross_configure "$cross-unknown" riscv32-unknown-elf
 refused "$cross-unknown" "a build for riscv32-unknown-elf" "CPACK_DEBIAN_PACKAGE_ARCHITECTURE="
+# Any build of the preset package but its own writes no package: another
+# build type, flags added from the environment, a generator of any type.
+# Configuring is enough.
+quiet cmake --preset package -B "$out/package-debug" --log-level=WARNING -D CMAKE_BUILD_TYPE=Debug
+refused "$out/package-debug" "a Debug build of the preset package" "CMAKE_BUILD_TYPE=Release, this build has Debug"
+CFLAGS=-O0 quiet cmake --preset package -B "$out/package-cflags" --log-level=WARNING
+refused "$out/package-cflags" "the preset package with CFLAGS=-O0" "CMAKE_C_FLAGS, this build has -O0"
+quiet cmake --preset package -B "$out/package-multi" --log-level=WARNING -G "Ninja Multi-Config"
+refused "$out/package-multi" "the preset package with Ninja Multi-Config" "Ninja Multi-Config"
+
 # libbsttree1 at 1.1.1 (the preset libbsttree1): one package and its -dbgsym,
 # passing lintian, its symbols file exact; it installs beside libbsttree2, and
 # programs built on 1.0.0, with the short names or without, run again on a
