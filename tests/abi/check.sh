@@ -1,5 +1,5 @@
 #!/bin/sh
-# check.sh VERSION SYMBOLS HEADER_DIR CC [SHARED_LIBRARY]
+# check.sh VERSION SYMBOLS CC HEADER_DIR DEBUG_LIBRARY [SHARED_LIBRARY]
 # Compares this build with the last release, whose ABI is kept in the folder
 # beside this script named after that release (see record.sh), and fails
 # with a line naming each symbol that breaks a promise:
@@ -9,30 +9,35 @@
 # - under the last release's SONAME, every symbol that release exported is
 #   still listed, at the same node and version, and every other one at a
 #   later release;
-# and, given the shared library:
+# and, of the shared library (SHARED_LIBRARY, or in a static build
+# DEBUG_LIBRARY, the shared library that the build's flags and -g give):
 # - its SONAME is the one SYMBOLS names, and it exports every symbol of the
 #   last release's dynamic symbol list, under the same node;
 # - the symbol lines of SYMBOLS are those dpkg-gensymbols derives from the
 #   last release's symbols file and this library (its output file is
 #   compared, since it exits 0 on versions it only warns about);
 # - abidiff finds no change to any function the last release exported (a
-#   removal, a parameter or return type changed), when the library has
-#   debug information to compare; otherwise that comparison is left out,
-#   and said so;
+#   removal, a parameter or return type changed) in DEBUG_LIBRARY, the same
+#   library built with debug information, so that the types are compared
+#   in every build; without that information, or without abidiff, it fails;
 # - a program built on a later release, which uses a node this library
 #   lacks, is refused at start, and one that uses only this library's
 #   nodes runs.
-# Exits 77 when abidw or dpkg-gensymbols is not installed.
-version=$1 symbols=$2 header_dir=$3 cc=$4 shared=$5
+# Without dpkg-gensymbols (dpkg-dev), the symbols file is not derived, and
+# that is said. The tools' output is read in the C locale.
+version=$1 symbols=$2 cc=$3 header_dir=$4 typed=$5 shared=${6:-$5}
 here=$(cd "$(dirname "$0")" && pwd)
+LC_ALL=C
+export LC_ALL
 status=0
 fail() {
     echo "abi: $*"
     status=1
 }
-for tool in abidiff dpkg-gensymbols; do
-    command -v "$tool" >/dev/null || { echo "abi: $tool is not installed"; exit 77; }
-done
+command -v abidiff >/dev/null || {
+    echo "abi: abidiff is not installed (abigail-tools): the types of the exports cannot be compared"
+    exit 1
+}
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 
@@ -80,10 +85,7 @@ else
 fi
 echo "abi: $(wc -l <"$tmp/listed") entries of $(basename "$symbols") checked against $last"
 
-if [ -z "$shared" ]; then
-    echo "abi: a static build; the exports, their types and the start of a later program are compared in a shared one"
-    exit $status
-fi
+[ "$shared" != "$typed" ] || echo "abi: no shared library given: the one of this build's flags, with debug information, is compared"
 
 got=$(readelf -d "$shared" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 [ "$got" = "$soname" ] || fail "$shared: SONAME $got, not $soname"
@@ -93,12 +95,17 @@ mkdir -p "$tmp/root/lib" "$tmp/run"
 cp "$shared" "$tmp/root/lib/$soname"
 reference=/dev/null
 $same_soname && reference=$base/libbsttree.symbols
-(cd "$tmp/run" && dpkg-gensymbols -p"$package" -v"$version" -P"$tmp/root" -e"$tmp/root/lib/$soname" \
-    -I"$reference" -O"$tmp/derived" >/dev/null 2>&1) || fail "dpkg-gensymbols failed on $shared"
-entries "$tmp/derived" >"$tmp/derived-entries"
-if ! cmp -s "$tmp/listed" "$tmp/derived-entries"; then
-    fail "$(basename "$symbols") is not what dpkg-gensymbols derives from $last's and $shared (<: listed, >: derived):"
-    diff "$tmp/listed" "$tmp/derived-entries" | grep '^[<>]'
+if ! command -v dpkg-gensymbols >/dev/null; then
+    echo "abi: dpkg-gensymbols is not installed (dpkg-dev): $(basename "$symbols") is not derived"
+elif ! (cd "$tmp/run" && dpkg-gensymbols -p"$package" -v"$version" -P"$tmp/root" -e"$tmp/root/lib/$soname" \
+    -I"$reference" -O"$tmp/derived" >/dev/null 2>&1); then
+    fail "dpkg-gensymbols failed on $shared"
+else
+    entries "$tmp/derived" >"$tmp/derived-entries"
+    if ! cmp -s "$tmp/listed" "$tmp/derived-entries"; then
+        fail "$(basename "$symbols") is not what dpkg-gensymbols derives from $last's and $shared (<: listed, >: derived):"
+        diff "$tmp/listed" "$tmp/derived-entries" | grep '^[<>]'
+    fi
 fi
 
 if $same_soname; then
@@ -106,16 +113,19 @@ if $same_soname; then
     while read -r sym type; do
         grep -qx "$sym $type" "$tmp/dynsym" || fail "${sym%%@*}: $last exported $sym ($type); $shared does not"
     done <"$base/libbsttree.dynsym"
-    if readelf -S "$shared" | grep -q '\.debug_info'; then
-        if ! abidiff --no-added-syms --headers-dir1 "$base/include" --headers-dir2 "$header_dir" \
-            "$base/libbsttree.abi" "$shared" >"$tmp/abidiff" 2>&1; then
-            fail "abidiff: $shared changes what $last exported:"
-            grep -E "^ *\[[CD]\]|changed|Removed|removed" "$tmp/abidiff"
-        else
-            echo "abi: abidiff: no function of $last removed or changed"
-        fi
+    functions=$(grep -c ' T$' "$base/libbsttree.dynsym")
+    if ! readelf -S "$typed" | grep -q '\.debug_info'; then
+        fail "$typed has no debug information: the types of $last's functions cannot be compared"
+    elif ! abidiff --no-added-syms --headers-dir1 "$base/include" --headers-dir2 "$header_dir" \
+        "$base/libbsttree.abi" "$typed" >"$tmp/abidiff" 2>&1; then
+        fail "abidiff: $typed changes what $last exported:"
+        grep -E "^ *\[[CD]\]|changed|Removed|removed" "$tmp/abidiff"
+    elif ! abidw --headers-dir "$header_dir" "$typed" >"$tmp/typed.abi" ||
+        ! grep -q "<class-decl name='_node_t' size-in-bits='[1-9]" "$tmp/typed.abi"; then
+        fail "abidw finds no type node_t in $typed: its types are not compared"
     else
-        echo "abi: $shared has no debug information: the types of $last's functions are compared in a build with it"
+        echo "abi: abidiff: none of the $functions functions of $last removed or changed, by their types" \
+            "(read from the debug information of $(basename "$typed"))"
     fi
 fi
 
