@@ -98,7 +98,9 @@ endforeach()
 # With the development files, the guide to the library and the example
 # programs, which the Debian package puts in its own folder instead.
 set(BST_GUIDE ${PROJECT_SOURCE_DIR}/docs/library.md)
-set(BST_EXAMPLES "\"${PROJECT_SOURCE_DIR}/examples/nearest.c\" \"${PROJECT_SOURCE_DIR}/examples/range.cpp\"")
+# The examples' input too, which docs/library.md runs them on.
+set(BST_EXAMPLES "\"${PROJECT_SOURCE_DIR}/examples/nearest.c\" \"${PROJECT_SOURCE_DIR}/examples/range.cpp\"
+    \"${PROJECT_SOURCE_DIR}/examples/readings.txt\"")
 install(CODE "if(NOT DEFINED ENV{BST_DEBIAN_PACKAGE})
   file(INSTALL DESTINATION \"${docdir}\" TYPE FILE FILES \"${BST_GUIDE}\")
   file(INSTALL DESTINATION \"${docdir}/examples\" TYPE FILE FILES ${BST_EXAMPLES})

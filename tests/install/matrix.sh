@@ -243,6 +243,29 @@ for static in "" --static; do
   [ "$flags" = "-lbsttree" ] || fail "pkg-config $static prints more than -lbsttree: $flags"
 done
 install_check "$build" deb "$root"
+# docs/library.md's examples, built and run from what libbsttree-dev installs,
+# on the input it installs with them, give the output the guide shows.
+examples="$root/usr/share/doc/libbsttree-dev/examples"
+cc -std=c11 -I "$root/usr/include" "$examples/nearest.c" "$root/usr/lib/$multiarch/libbsttree.a" \
+  -o "$out/nearest" || fail "the installed examples/nearest.c does not build"
+c++ -std=c++17 -I "$root/usr/include" "$examples/range.cpp" "$root/usr/lib/$multiarch/libbsttree.a" \
+  -o "$out/range" || fail "the installed examples/range.cpp does not build"
+awk -v dir="$out/examples-shown" '
+  /^```console$/ { block = 1; next }
+  /^```$/ { block = 0; next }
+  block && /^\$ build\/release\/examples\// { n++; sub(/^\$ build\/release\/examples\//, ""); print > (dir "." n ".cmd"); next }
+  block && n { print > (dir "." n ".out") }' docs/library.md
+shown=0
+for command in "$out"/examples-shown.*.cmd; do
+  read -r name args < <(sed 's/ < examples\/readings\.txt$//' "$command")
+  grep -q ' < examples/readings\.txt$' "$command" || fail "docs/library.md runs $name on another input"
+  # shellcheck disable=SC2086 # the arguments as the guide gives them
+  diff <("$out/$name" $args <"$examples/readings.txt") "${command%.cmd}.out" ||
+    fail "the installed examples/$name $args does not give what docs/library.md shows"
+  shown=$((shown + 1))
+done
+[ "$shown" -ge 2 ] || fail "docs/library.md shows $shown runs of the examples"
+echo "docs/library.md's $shown runs of the examples give what it shows, from what libbsttree-dev installs"
 
 # The archive holds what a plain install does: the packages' files, with the
 # license in place of the Debian documents.
@@ -253,7 +276,8 @@ in_deb=$(cd "$root/usr" && find . ! -type d ! -path './share/doc/*' ! -path './s
 in_tgz=$(cd "$out"/tgz/bst-* && find . ! -type d ! -path './share/doc/*' | sort)
 [ "$in_deb" = "$in_tgz" ] || fail "the packages and the archive hold different files"
 [ "$(cd "$out"/tgz/bst-* && find share/doc -type f | sort | xargs)" = "share/doc/bst/LICENSE \
-share/doc/bst/examples/nearest.c share/doc/bst/examples/range.cpp share/doc/bst/library.md" ] ||
+share/doc/bst/examples/nearest.c share/doc/bst/examples/range.cpp share/doc/bst/examples/readings.txt \
+share/doc/bst/library.md" ] ||
   fail "the archive's documents are not the license, the guide and the examples"
 echo "the archive holds the packages' files, the license, the guide and the examples"
 
