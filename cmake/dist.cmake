@@ -6,16 +6,21 @@
 # the same bytes; the settings of the clone that could change them (line
 # ends, the files' modes) are fixed here.
 #   cmake -D SOURCE_DIR=... -D VERSION=X.Y.Z -D OUTPUT_DIR=... -P dist.cmake
-# (the target `dist` of a top-level build runs it).
+# (the target `dist` of a top-level build runs it). With -D COMMIT=TREE-ISH,
+# that commit or tree is archived instead of the one checked out.
 find_package(Git REQUIRED)
 find_program(GZIP gzip REQUIRED)
 set(git ${GIT_EXECUTABLE} -C ${SOURCE_DIR} -c core.autocrlf=false -c core.eol=lf -c tar.umask=0022)
-execute_process(COMMAND ${git} rev-parse --verify HEAD^{commit} OUTPUT_VARIABLE commit
-                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${git} status --porcelain --untracked-files=no OUTPUT_VARIABLE changed
-                COMMAND_ERROR_IS_FATAL ANY)
-if(changed)
-  message(WARNING "dist: the tarball holds commit ${commit}, without the changes not committed:\n${changed}")
+if(DEFINED COMMIT)
+  set(commit ${COMMIT})
+else()
+  execute_process(COMMAND ${git} rev-parse --verify HEAD^{commit} OUTPUT_VARIABLE commit
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${git} status --porcelain --untracked-files=no OUTPUT_VARIABLE changed
+                  COMMAND_ERROR_IS_FATAL ANY)
+  if(changed)
+    message(WARNING "dist: the tarball holds commit ${commit}, without the changes not committed:\n${changed}")
+  endif()
 endif()
 set(name bst-${VERSION})
 set(tarball ${OUTPUT_DIR}/${name}.tar.gz)

@@ -13,16 +13,19 @@
 #      any other build of that preset refused; libbsttree1 at 1.1.1 and the
 #      upgrade path of programs built on 1.0.0 (tests/install/upgrade/)
 #   4. the packages of a packager's debian/ folder, made from the lines
-#      docs/installing.md gives, built by dh with the suite run in that
-#      configuration (shared, /usr, Debian's flags); no Debian package
-#      from that build through cpack
-#   5. every path of the packages against Debian's contents index (apt-file)
-#   6. a shared library: its name and exports, the installed bst, consumers
-#   7. the static library: position-independent, the same consumers
-#   8. both kinds installed into one prefix, each chosen in turn
-#   9. add_subdirectory() under a C parent with targets `tree` and `bst`
-#  10. BST_FUZZ=ON alone, with clang: the fuzz targets and bst
-#  11. Ninja Multi-Config, passing the whole suite
+#      docs/installing.md gives in the upstream tarball of this tree
+#      unpacked: the source package, which lintian checks; the packages
+#      built by dh with the suite run in that configuration (shared, /usr,
+#      Debian's flags), and with nocheck from another folder, the same; no
+#      Debian package from that build through cpack
+#   5. the upstream tarball: the same bytes from two clones
+#   6. every path of the packages against Debian's contents index (apt-file)
+#   7. a shared library: its name and exports, the installed bst, consumers
+#   8. the static library: position-independent, the same consumers
+#   9. both kinds installed into one prefix, each chosen in turn
+#  10. add_subdirectory() under a C parent with targets `tree` and `bst`
+#  11. BST_FUZZ=ON alone, with clang: the fuzz targets and bst
+#  12. Ninja Multi-Config, passing the whole suite
 set -Eeuo pipefail
 cd "$(dirname "$0")/../.."
 out="$PWD/build/matrix"
@@ -373,19 +376,55 @@ bash tests/install/upgrade/upgrade.sh "$out/upgrade" "$deb1" "$lib" || fail "the
 
 section "debhelper: a packager's debian/ folder"
 # Made by the lines docs/installing.md gives (after the debian-folder
-# marker), in a copy of the source as a packager unpacks it. dh builds the
-# shared library, runs the whole suite in that configuration and splits the
-# install into the packages; dh_missing finds nothing left over.
+# marker), in the upstream tarball of this tree unpacked, as a packager
+# unpacks a release: the tarball that the target dist writes (cmake/dist.cmake),
+# here of the tree with its changes not yet committed. From it the source
+# package, which lintian's source checks pass; then dh builds the shared
+# library, runs the whole suite in that configuration and splits the install
+# into the packages, dh_missing finding nothing left over; and built with
+# nocheck, from the source package unpacked into a folder of another length,
+# without the tests and nothing of them looked for, the same packages to the
+# byte.
+for line in "cmake --build build/release --target dist" "build/release/bst-$version.tar.gz build/debian/bst_$version.orig.tar.gz" \
+            "../bst_$version-1.dsc"; do
+  grep -qF "$line" docs/installing.md || fail "docs/installing.md does not build the source package of $version: no \"$line\""
+done
+mkdir -p "$out/dh"
+GIT_INDEX_FILE="$out/dh/index" git read-tree HEAD
+GIT_INDEX_FILE="$out/dh/index" git add -A
+tree=$(GIT_INDEX_FILE="$out/dh/index" git write-tree)
+quiet cmake -D SOURCE_DIR="$PWD" -D VERSION="$version" -D OUTPUT_DIR="$out/dh" -D COMMIT="$tree" -P cmake/dist.cmake
+mv "$out/dh/bst-$version.tar.gz" "$out/dh/bst_$version.orig.tar.gz"
+tar -xzf "$out/dh/bst_$version.orig.tar.gz" -C "$out/dh"
 dh="$out/dh/bst-$version"
-mkdir -p "$dh"
-tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$dh"
 awk '/<!-- debian-folder -->/ {found=1; next} found && /^```/ {if (open) exit; open=1; next} open {print}' \
   docs/installing.md >"$out/dh/debian-folder.sh"
 [ -s "$out/dh/debian-folder.sh" ] || fail "docs/installing.md has no debian-folder block"
 quiet env -C "$dh" sh -eu "$out/dh/debian-folder.sh"
+quiet env -C "$dh" dpkg-buildpackage -S --no-sign
+dsc="$out/dh/bst_$version-1.dsc"
+verdict=$(lintian --pedantic -I --fail-on error,warning "$dsc" 2>/dev/null) ||
+  { echo "$verdict"; fail "the source package: lintian found errors or warnings"; }
+echo "dpkg-buildpackage -S: $(basename "$dsc") from bst_$version.orig.tar.gz; lintian --pedantic -I:"
+lintian --pedantic -I --fail-on none "$dsc" 2>/dev/null | grep -v '^N:' | sed 's/^/    /' || true
 log="$out/dh/build.log"
 DEB_BUILD_OPTIONS="parallel=$jobs" CTEST_PARALLEL_LEVEL=$jobs \
   env -C "$dh" dpkg-buildpackage -b --no-sign >"$log" 2>&1 || { tail -n 40 "$log"; fail "dpkg-buildpackage failed (the whole output: $log)"; }
+nocheck="$out/dh-nocheck/source/bst-$version"
+mkdir -p "$(dirname "$nocheck")"
+quiet dpkg-source -x "$dsc" "$nocheck"
+nocheck_log="$out/dh-nocheck/build.log"
+DEB_BUILD_OPTIONS="nocheck parallel=$jobs" env -C "$nocheck" dpkg-buildpackage -b --no-sign -Pnocheck \
+  >"$nocheck_log" 2>&1 || { tail -n 40 "$nocheck_log"; fail "the nocheck build failed (the whole output: $nocheck_log)"; }
+looked_for=$(grep -E '^(GTest_DIR|Python3_EXECUTABLE|BST_MAN)[:=]' "$nocheck"/obj-*/CMakeCache.txt || true)
+[ -z "$looked_for" ] || fail "the nocheck build looked for: $looked_for"
+! grep -q 'dh_auto_test.*ctest\|tests passed' "$nocheck_log" || fail "the nocheck build ran tests"
+for deb in "$out/dh-nocheck/source"/*.deb; do
+  cmp "$deb" "$out/dh/$(basename "$deb")" || fail "$(basename "$deb"): the nocheck build from another folder differs"
+done
+echo "DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -b -Pnocheck, from the source package in another folder:" \
+  "no test looked for, the same $(find "$out/dh-nocheck/source" -name '*.deb' | wc -l) packages; the last lines of its log:"
+tail -n 6 "$nocheck_log" | sed 's/^/    /'
 summary=$(grep -E '^[0-9]+% tests passed, 0 tests failed out of [0-9]+$' "$log") ||
   fail "the dh build ran no test suite, or not all of it passed"
 grep -q '^   dh_missing' "$log" || fail "dh_missing did not run"
@@ -407,6 +446,28 @@ dpkg-deb -x "$out/dh/bst_${version}-1_"*.deb "$out/dh/root"
 echo "the dh build's packages: $(cd "$out/dh" && ls ./*.deb | xargs)"
 refused "$dh/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" "the dh build (shared, /usr, not the preset)" \
   "configure with the preset package"
+
+section "the upstream tarball"
+# The documented command in two clones of the commit, in folders of other
+# lengths: the same bytes, and the sum it writes beside them; the files
+# those of the commit, under bst-VERSION/; package_source refused.
+for clone in a "b, another"; do
+  git clone -q --no-hardlinks "$PWD" "$out/clone $clone"
+  quiet env -C "$out/clone $clone" cmake --preset release --log-level=WARNING
+  quiet env -C "$out/clone $clone" cmake --build build/release --target dist
+done
+tarball=build/release/bst-$version.tar.gz
+a="$out/clone a/$tarball" b="$out/clone b, another/$tarball"
+cmp "$a" "$b" || fail "two clones of $(git rev-parse --short HEAD) give different tarballs"
+(cd "$(dirname "$a")" && sha256sum -c --quiet "bst-$version.tar.gz.sha256") || fail "the SHA-256 sum written is not the tarball's"
+cmp "$a.sha256" "$b.sha256" || fail "the two sums differ"
+[ "$(tar -tzf "$a" | grep -v '/$' | sort)" = "$(git ls-tree -r --name-only HEAD | sed "s|^|bst-$version/|" | sort)" ] ||
+  fail "the tarball does not hold the files of the commit under bst-$version/"
+said=$(env -C "$out/clone a" cmake --build build/release --target package_source 2>&1) &&
+  fail "package_source wrote a package"
+grep -q 'target dist' <<<"$said" || fail "package_source does not name the target dist: $said"
+echo "two clones of $(git rev-parse --short HEAD): the same bst-$version.tar.gz, $(cut -c1-64 "$a.sha256"), its" \
+  "$(tar -tzf "$a" | grep -vc '/$') files those of the commit; package_source refused, naming dist"
 
 section "Debian's contents index"
 # No path of the packages may be a file of a package of Debian: apt-file
