@@ -9,8 +9,9 @@
 # package's, through a link of its /usr/share/doc folder, as dh_strip makes
 # it. Whatever the umask of the build, folders are made 0755, programs (in
 # a bin folder) 0755 and every other file 0644, as dh_fixperms leaves them,
-# and md5sums lists each file by its path in the package (CPack's for a
-# -dbgsym package names the files where it built them). dpkg-deb then
+# md5sums lists each file by its path in the package (CPack's for a
+# -dbgsym package names the files where it built them), and Installed-Size
+# is counted again, from the files. dpkg-deb then
 # builds the package again, its files owned by root and stamped with
 # SOURCE_DATE_EPOCH at the latest.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
@@ -45,10 +46,22 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   file(CHMOD ${tree} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                  WORLD_READ WORLD_EXECUTE)
   set(md5sums "")
+  set(kib 1) # the package's top folder
   foreach(file IN LISTS files)
-    if(NOT IS_SYMLINK ${tree}/${file} AND NOT IS_DIRECTORY ${tree}/${file} AND NOT file MATCHES "^DEBIAN/")
-      file(MD5 ${tree}/${file} md5)
-      string(APPEND md5sums "${md5}  ${file}\n")
+    if(file MATCHES "^DEBIAN/(control|md5sums)$")
+    elseif(IS_SYMLINK ${tree}/${file})
+      file(READ_SYMLINK ${tree}/${file} target)
+      string(LENGTH "${target}" size)
+      math(EXPR kib "${kib} + (${size} + 1023) / 1024")
+    elseif(IS_DIRECTORY ${tree}/${file})
+      math(EXPR kib "${kib} + 1")
+    else()
+      if(NOT file MATCHES "^DEBIAN/")
+        file(MD5 ${tree}/${file} md5)
+        string(APPEND md5sums "${md5}  ${file}\n")
+      endif()
+      file(SIZE ${tree}/${file} size)
+      math(EXPR kib "${kib} + (${size} + 1023) / 1024")
     endif()
     if(IS_SYMLINK ${tree}/${file})
       continue()
@@ -60,6 +73,12 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     file(CHMOD ${tree}/${file} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ ${x})
   endforeach()
   file(WRITE ${tree}/DEBIAN/md5sums "${md5sums}")
+  # Installed-Size as dpkg-gencontrol counts it: each file and link in KiB
+  # rounded up, one for each folder, and so the control files but control
+  # and md5sums (CPack's counted what the install stripped away too).
+  file(READ ${tree}/DEBIAN/control control)
+  string(REGEX REPLACE "(^|\n)Installed-Size: [0-9]+\n" "\\1Installed-Size: ${kib}\n" control "${control}")
+  file(WRITE ${tree}/DEBIAN/control "${control}")
   execute_process(COMMAND ${DPKG_DEB} --root-owner-group --build ${tree} ${deb}
                   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   file(REMOVE_RECURSE ${tree})

@@ -111,6 +111,17 @@ modes() {
     ($1 ~ /^-/ && $1 != ($6 ~ /^\.\/usr\/bin\// ? "-rwxr-xr-x" : "-rw-r--r--")) { bad = bad "\n  " $1 " " $6 }
     END { if (bad) { print "modes other than 0755 and 0644:" bad; exit 1 } }'
 }
+# installed_size DEB: its Installed-Size is what dpkg-gencontrol counts: each
+# file and link in KiB rounded up, one for each folder, and so the control
+# files beside control and md5sums, with their folder.
+installed_size() {
+  local want got
+  want=$( (dpkg-deb -c "$1"; dpkg-deb --ctrl-tarfile "$1" | tar -tvf - | grep -v ' \./\(control\|md5sums\)$') |
+    awk '$1 ~ /^d/ { k += 1; next }
+      $1 ~ /^l/ { k += int((length($8) + 1023) / 1024); next } { k += int(($3 + 1023) / 1024) } END { print k }')
+  got=$(dpkg-deb -f "$1" Installed-Size)
+  [ "$got" = "$want" ] || fail "$(basename "$1"): Installed-Size $got, for $want KiB of files"
+}
 # debian_documents ROOT PACKAGE PROGRAM: PACKAGE's documents, unpacked under
 # ROOT, tell an upgrade from 1.x that the command is now PROGRAM: its
 # NEWS.Debian (bst's alone) and its Debian change log, both as dpkg reads
@@ -172,6 +183,7 @@ for package in $packages; do
     esac
     [ "$(dpkg-deb -f "$deb" Multi-Arch)" = "$want" ] || fail "$name: Multi-Arch is not \"$want\""
     [ "$(dpkg-deb -f "$deb" Source)" = bst ] || fail "$name: no Source field"
+    installed_size "$deb"
     echo "    lintian --pedantic -I, with any informational tag:"
     verdict=$(lintian --pedantic -I --fail-on error,warning "$deb" 2>/dev/null) ||
       { echo "$verdict"; fail "$name: lintian found errors or warnings"; }
@@ -357,6 +369,7 @@ for deb in "$deb1" "$(echo "$out/libbsttree1/libbsttree1-dbgsym_1.1.1-1_"*.ddeb)
   name=$(basename "$deb")
   modes "$deb" || fail "$name: the modes above"
   [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ] || fail "$name: Multi-Arch is not \"same\""
+  installed_size "$deb"
   verdict=$(lintian --pedantic -I --fail-on error,warning "$deb" 2>/dev/null) ||
     { echo "$verdict"; fail "$name: lintian found errors or warnings"; }
   echo "--- $name: lintian --pedantic -I:"
@@ -410,21 +423,6 @@ lintian --pedantic -I --fail-on none "$dsc" 2>/dev/null | grep -v '^N:' | sed 's
 log="$out/dh/build.log"
 DEB_BUILD_OPTIONS="parallel=$jobs" CTEST_PARALLEL_LEVEL=$jobs \
   env -C "$dh" dpkg-buildpackage -b --no-sign >"$log" 2>&1 || { tail -n 40 "$log"; fail "dpkg-buildpackage failed (the whole output: $log)"; }
-nocheck="$out/dh-nocheck/source/bst-$version"
-mkdir -p "$(dirname "$nocheck")"
-quiet dpkg-source -x "$dsc" "$nocheck"
-nocheck_log="$out/dh-nocheck/build.log"
-DEB_BUILD_OPTIONS="nocheck parallel=$jobs" env -C "$nocheck" dpkg-buildpackage -b --no-sign -Pnocheck \
-  >"$nocheck_log" 2>&1 || { tail -n 40 "$nocheck_log"; fail "the nocheck build failed (the whole output: $nocheck_log)"; }
-looked_for=$(grep -E '^(GTest_DIR|Python3_EXECUTABLE|BST_MAN)[:=]' "$nocheck"/obj-*/CMakeCache.txt || true)
-[ -z "$looked_for" ] || fail "the nocheck build looked for: $looked_for"
-! grep -q 'dh_auto_test.*ctest\|tests passed' "$nocheck_log" || fail "the nocheck build ran tests"
-for deb in "$out/dh-nocheck/source"/*.deb; do
-  cmp "$deb" "$out/dh/$(basename "$deb")" || fail "$(basename "$deb"): the nocheck build from another folder differs"
-done
-echo "DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -b -Pnocheck, from the source package in another folder:" \
-  "no test looked for, the same $(find "$out/dh-nocheck/source" -name '*.deb' | wc -l) packages; the last lines of its log:"
-tail -n 6 "$nocheck_log" | sed 's/^/    /'
 summary=$(grep -E '^[0-9]+% tests passed, 0 tests failed out of [0-9]+$' "$log") ||
   fail "the dh build ran no test suite, or not all of it passed"
 grep -q '^   dh_missing' "$log" || fail "dh_missing did not run"
@@ -446,6 +444,21 @@ dpkg-deb -x "$out/dh/bst_${version}-1_"*.deb "$out/dh/root"
 echo "the dh build's packages: $(cd "$out/dh" && ls ./*.deb | xargs)"
 refused "$dh/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" "the dh build (shared, /usr, not the preset)" \
   "configure with the preset package"
+nocheck="$out/dh-nocheck/source/bst-$version"
+mkdir -p "$(dirname "$nocheck")"
+quiet dpkg-source -x "$dsc" "$nocheck"
+nocheck_log="$out/dh-nocheck/build.log"
+DEB_BUILD_OPTIONS="nocheck parallel=$jobs" env -C "$nocheck" dpkg-buildpackage -b --no-sign -Pnocheck \
+  >"$nocheck_log" 2>&1 || { tail -n 40 "$nocheck_log"; fail "the nocheck build failed (the whole output: $nocheck_log)"; }
+looked_for=$(grep -E '^(GTest_DIR|Python3_EXECUTABLE|BST_MAN)[:=]' "$nocheck"/obj-*/CMakeCache.txt || true)
+[ -z "$looked_for" ] || fail "the nocheck build looked for: $looked_for"
+! grep -q 'dh_auto_test.*ctest\|tests passed' "$nocheck_log" || fail "the nocheck build ran tests"
+for deb in "$out/dh-nocheck/source"/*.deb; do
+  cmp "$deb" "$out/dh/$(basename "$deb")" || fail "$(basename "$deb"): the nocheck build from another folder differs"
+done
+echo "DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -b -Pnocheck, from the source package in another folder:" \
+  "no test looked for, the same $(find "$out/dh-nocheck/source" -name '*.deb' | wc -l) packages; the last lines of its log:"
+tail -n 6 "$nocheck_log" | sed 's/^/    /'
 
 section "the upstream tarball"
 # The documented command in two clones of the commit, in folders of other
