@@ -131,6 +131,29 @@ endfunction()
 cmake_consumer(find_package ${tests}/consumer)
 cmake_consumer(find_package_c ${tests}/c_consumer)
 
+# The version requests the package meets: from the oldest release whose
+# programs build against it to this one, and the ranges that hold this
+# version, those that end at it on either side included.
+file(STRINGS ${libdir}/cmake/bst/bstConfigVersion.cmake since REGEX "^elseif\\(PACKAGE_FIND_VERSION VERSION_GREATER_EQUAL")
+string(REGEX MATCH "[0-9]+\\.[0-9]+" since "${since}")
+string(REGEX MATCH "^([0-9]+)\\.([0-9]+)" this "${PACKAGE_VERSION}")
+set(major ${CMAKE_MATCH_1})
+math(EXPR next_minor "${CMAKE_MATCH_2} + 1")
+math(EXPR next_major "${major} + 1")
+string(REGEX MATCH "^[0-9]+" since_major "${since}")
+math(EXPR older_major "${since_major} - 1")
+set(accepted ${since} ${this} ${since}...${this} ${this}...${next_major} ${major}.0...${next_major}
+    ${since}...<${next_major} ${PACKAGE_VERSION}...${PACKAGE_VERSION})
+set(refused ${older_major}.0 ${major}.${next_minor} ${since}...<${this} ${major}.${next_minor}...${next_major}
+    ${next_major} ${older_major}.0...${since}.0)
+if(NOT since VERSION_EQUAL this)
+  list(APPEND accepted ${since}...${major}.${next_minor})
+endif()
+list(JOIN accepted "|" accepted)
+list(JOIN refused "|" refused)
+step(${CMAKE_COMMAND} -S ${tests}/versions -B ${WORK_DIR}/versions -D CONFIG_DIR=${libdir}/cmake/bst
+     "-D ACCEPTED=${accepted}" "-D REFUSED=${refused}")
+
 # Which kind of library a program is linked with.
 function(expect_kind program want what)
   if(NOT EXISTS ${program}) # built by a multi-config generator
