@@ -138,7 +138,7 @@ debian_documents() {
   gzip -dc "$doc/NEWS.Debian.gz" >"$news" || fail "$2: no NEWS.Debian.gz"
   dpkg-parsechangelog -l "$news" -S Changes | tr -s ' \n' ' ' | grep -q "now called $3: .*buildstream" ||
     fail "$2: NEWS.Debian does not say the command is $3, and why"
-  echo "$2: NEWS.Debian, the Debian change log and the manual page say the command is now $3, and why;" \
+  echo "$2 ($(basename "$1")): NEWS.Debian and the Debian change log say the command is now $3, and why;" \
     "changelog.gz is NEWS.md"
 }
 # A build that cannot give the whole set writes no package, and says why.
@@ -439,7 +439,10 @@ for package in $packages $libpkg-dbgsym bst-dbgsym; do
 done
 grep -q " ./usr/bin/$program$" <<<"$(dpkg-deb -c "$out/dh/bst_${version}-1_"*.deb)" ||
   fail "the dh build does not install the program as $program"
-dpkg-deb -x "$out/dh/bst_${version}-1_"*.deb "$out/dh/root"
+for package in $packages; do
+  dpkg-deb -x "$out/dh/${package}_${version}-1_"*.deb "$out/dh/root"
+  debian_documents "$out/dh/root" "$package" "$program"
+done
 ! readelf -d "$out/dh/root/usr/bin/$program" | grep -Eq '\((RPATH|RUNPATH)\)' || fail "the dh build's $program has a run path"
 echo "the dh build's packages: $(cd "$out/dh" && ls ./*.deb | xargs)"
 refused "$dh/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" "the dh build (shared, /usr, not the preset)" \
