@@ -3,10 +3,10 @@
 # The upgrade path of a system with programs built on 1.0.0: 1.0.0's
 # libbsttree.so.1, then 1.1.0's in its place, then libbsttree1 at 1.1.1
 # (LIBBSTTREE1_DEB, the preset libbsttree1), then libbsttree2 beside it
-# (LIBBSTTREE2_DEB). 1.0.0's and 1.1.0's libraries are built from their
-# commits; each step replaces the files of the step before as dpkg does (the
-# old package's files out, the new one's in), under WORK/root. At each
-# step it runs:
+# (LIBBSTTREE2_DEB). 1.0.0's and 1.1.0's packages are built from their
+# commits (their preset package, shared); each step replaces the files of
+# the package before as dpkg does (the old package's files out, the new
+# one's in), under WORK/root. At each step it runs:
 #   uses_short  built on 1.0.0, calling the short names (swap, incr, ...)
 #   uses_bst    built on 1.0.0, calling bst_ names alone
 #   beside_*    built on 1.1.0 with another library that has functions of
@@ -32,29 +32,33 @@ declare -A commit=([1.0.0]=30a3441 [1.1.0]=a4bd897)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 lib=usr/lib/$multiarch
 
-# A release's library, built from its commit into WORK/pkg-VERSION as its
-# package held it: the file and its SONAME link. Its header in WORK/inc-VERSION.
+# A release's packages, built from its commit as it built them (the preset
+# package, with the shared library): libbsttree1 unpacked into
+# WORK/pkg-VERSION, and with libbsttree-dev, what its users built on, into
+# WORK/dev-VERSION.
 for version in 1.0.0 1.1.0; do
   src="$work/src-$version"
   mkdir -p "$src"
   git -C "$source_dir" archive "${commit[$version]}" | tar -x -C "$src" ||
     fail "no commit ${commit[$version]} of $version here (a clone with its history is needed)"
   grep -q "^project(bst VERSION $version " "$src/CMakeLists.txt" || fail "${commit[$version]} is not $version"
-  cmake -S "$src" -B "$work/build-$version" -G Ninja -D CMAKE_BUILD_TYPE=Release -D BUILD_SHARED_LIBS=ON \
-    -D BUILD_TESTING=OFF -D BST_BUILD_PROGRAM=OFF -D BST_BUILD_EXAMPLES=OFF >"$work/build-$version.log" 2>&1 &&
-    cmake --build "$work/build-$version" --target bst_tree >>"$work/build-$version.log" 2>&1 ||
-    { tail -n 20 "$work/build-$version.log"; fail "$version's library did not build"; }
-  mkdir -p "$work/pkg-$version/$lib" "$work/inc-$version/bst"
-  cp -P "$work/build-$version"/libbsttree.so.1* "$work/pkg-$version/$lib/"
-  cp "$src/src/tree.h" "$work/inc-$version/bst/tree.h"
-  ln -s libbsttree.so.1 "$work/build-$version/libbsttree-link.so"
+  build_log="$work/build-$version.log"
+  { cmake -S "$src" --preset package -B "$work/build-$version" -D BUILD_SHARED_LIBS=ON -D BUILD_TESTING=OFF &&
+    cmake --build "$work/build-$version" && (cd "$work/build-$version" && cpack -G DEB); } >"$build_log" 2>&1 ||
+    { tail -n 20 "$build_log"; fail "$version's packages did not build"; }
+  for package in libbsttree1 libbsttree-dev; do
+    deb=$(echo "$work/build-$version/${package}_$version-1_"*.deb)
+    [ -f "$deb" ] || fail "$version gave no $package package"
+    dpkg-deb -x "$deb" "$work/dev-$version"
+    [ $package != libbsttree1 ] || dpkg-deb -x "$deb" "$work/pkg-$version"
+  done
 done
 dpkg-deb -x "$deb1" "$work/pkg-1.1.1"
 dpkg-deb -x "$deb2" "$work/pkg-2"
 # 1.1.1 exports 1.1.0's operations, each at BST_1.1, and its library of
 # short names the five of 1.0.0 at BST_1.0, not the default version.
 exports() { nm -D --defined-only --format=posix "$1" | awk '$2 != "A" { print $1 }' | sort | xargs; }
-want=$(sed -n 's/^BST_API [^(]*[ *]\(bst_[a-z_]*\)(.*/\1@@BST_1.1/p' "$work/inc-1.1.0/bst/tree.h" | sort | xargs)
+want=$(sed -n 's/^BST_API [^(]*[ *]\(bst_[a-z_]*\)(.*/\1@@BST_1.1/p' "$work/dev-1.1.0/usr/include/bst/tree.h" | sort | xargs)
 got=$(exports "$work/pkg-1.1.1/$lib/libbsttree.so.1")
 [ -n "$want" ] && [ "$got" = "$want" ] || fail "1.1.1's libbsttree.so.1 exports $got; 1.1.0's header has $want"
 got=$(exports "$work/pkg-1.1.1/$lib/libbsttree-short.so.1")
@@ -66,18 +70,21 @@ echo "1.1.1: libbsttree.so.1 exports 1.1.0's $(wc -w <<<"$want") operations at B
   "libbsttree-short.so.1, which exports the short names at BST_1.0, not the default version"
 
 # The programs, each built on its release as its users built it.
-build() { # NAME VERSION SOURCE [LIBRARIES...]
+build() { # NAME VERSION SOURCE [LIBRARIES...]: against VERSION's development package
   local name=$1 version=$2 source=$3
   shift 3
-  "$cc" -std=c99 -I "$work/inc-$version" "$source" -o "$work/$name" "$@" ||
+  "$cc" -std=c99 -I "$work/dev-$version/usr/include" "$source" -o "$work/$name" "$@" ||
     fail "$name did not build on $version"
 }
-build uses_short 1.0.0 "$here/uses_short.c" -L "$work/build-1.0.0" -lbsttree
-build uses_bst 1.0.0 "$here/uses_bst.c" -L "$work/build-1.0.0" -lbsttree
+build uses_short 1.0.0 "$here/uses_short.c" -L "$work/dev-1.0.0/$lib" -lbsttree
+build uses_bst 1.0.0 "$here/uses_bst.c" -L "$work/dev-1.0.0/$lib" -lbsttree
 mkdir -p "$work/other"
 "$cc" -shared -fPIC -o "$work/other/libother.so" "$here/../neighbours/other.c" || fail "libother.so did not build"
-build beside_bst_other 1.1.0 "$here/beside_other.c" -L "$work/build-1.1.0" -lbsttree -L "$work/other" -lother
-build beside_other_bst 1.1.0 "$here/beside_other.c" -L "$work/other" -lother -L "$work/build-1.1.0" -lbsttree
+build beside_bst_other 1.1.0 "$here/beside_other.c" -L "$work/dev-1.1.0/$lib" -lbsttree -L "$work/other" -lother
+build beside_other_bst 1.1.0 "$here/beside_other.c" -L "$work/other" -lother -L "$work/dev-1.1.0/$lib" -lbsttree
+for program in uses_short uses_bst beside_bst_other; do
+  readelf -d "$work/$program" | grep -q 'NEEDED.*\[libbsttree\.so\.1\]' || fail "$program does not need libbsttree.so.1"
+done
 readelf -d "$work/beside_bst_other" | grep -A1 'libbsttree\.so\.1' | grep -q libother.so ||
   fail "beside_bst_other does not link libbsttree.so.1 before libother.so"
 
