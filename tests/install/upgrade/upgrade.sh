@@ -13,7 +13,8 @@
 #               its own under the short names (../neighbours/other.c),
 #               linked before and after libbsttree: it must reach its own
 # and fails unless each gives what that step promises: everything runs but
-# uses_short on 1.1.0, which stops at start (1.1.0 lost the short names).
+# uses_short on 1.1.0, which stops with a symbol lookup error (1.1.0 lost
+# the short names).
 # From 1.1.1 on, a program linked anew cannot bind the short names.
 set -euo pipefail
 work=$1 deb1=$2 deb2=$3
