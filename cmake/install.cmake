@@ -3,10 +3,11 @@
 #   Runtime      the bst program (BST_PROGRAM_NAME) and its manual page
 #   Library      libbsttree.so.2, in a shared build (or libbsttree.so.1 at
 #                1.1.1 and the library of its short names, BST_LIBBSTTREE1)
-#   Development  the header, the static library, the libbsttree.so link of a
-#                shared build, the CMake package (bst::tree), bst.pc, the
-#                library's manual pages (section 3), and docs/library.md and
-#                the example programs under the documentation folder
+#   Development  the headers (tree.h, tree.hpp), the static library, the
+#                libbsttree.so link of a shared build, the CMake package
+#                (bst::tree), bst.pc, the library's manual pages (section
+#                3), and docs/library.md and the example programs under the
+#                documentation folder
 # and, with each of them, the license under the documentation folder. The
 # Debian packages carry it in their copyright files instead, with the other
 # files that only packages have (see packaging.cmake).
@@ -57,7 +58,7 @@ if(bst_tree_type STREQUAL "SHARED_LIBRARY")
 else()
   set(bst_static bst_tree)
 endif()
-install(FILES src/tree.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/bst COMPONENT Development)
+install(FILES src/tree.h src/tree.hpp DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/bst COMPONENT Development)
 install(TARGETS ${bst_static} EXPORT bstStaticTargets ARCHIVE COMPONENT Development)
 install(EXPORT bstStaticTargets NAMESPACE bst:: FILE bst-static-targets.cmake
   DESTINATION ${bst_cmakedir} COMPONENT Development)
