@@ -68,6 +68,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -259,6 +260,18 @@ private:
     bool located_ = false;
     detail::path path_;
 };
+
+// The link of `node` that `right` names, read at the offset it gives.
+inline const node_t *child(const node_t *node, bool right) noexcept {
+    constexpr std::size_t link = offsetof(node_t, right) - offsetof(node_t, left);
+    static_assert(link == sizeof(node_t *), "the two links stand side by side");
+    const node_t *next = nullptr;
+    std::memcpy(&next,
+                reinterpret_cast<const char *>(node) + offsetof(node_t, left) +
+                    static_cast<std::size_t>(right) * link,
+                sizeof next);
+    return next;
+}
 
 // Where a template takes a pair of iterators, it is not taken for a pair of
 // values.
@@ -460,15 +473,21 @@ private:
     template <class Batch, class InputIt, class OutputIt>
     OutputIt batched(Batch lookup, InputIt first, InputIt last, OutputIt out) const;
     // The first (last) record in order whose value is >= v, or > v when
-    // `strict`; for the last, <= v or < v.
+    // `strict`; for the last, <= v or < v. The difference from the key, in
+    // 64 bits, is negative on the wrong side of it: its sign bit decides
+    // whether the record is kept (a conditional move) and which link is read
+    // next, at the offset it gives. Comparing the values instead, which
+    // compilers turn into a flag, a set and a widening on the way to the
+    // next address, took about 1.6 times bst_ceil's time on a large tree.
     template <bool last, bool strict>
     static const node_t *bound(const node_t *root, int v) noexcept {
+        const std::int64_t key = std::int64_t{v} + (strict ? (last ? -1 : 1) : 0);
         const node_t *best = nullptr;
         for (const node_t *n = root; n != nullptr;) {
-            const bool in =
-                last ? (strict ? n->val < v : n->val <= v) : (strict ? n->val > v : n->val >= v);
-            best = in ? n : best;
-            n = in == last ? n->right : n->left;
+            const auto gap = static_cast<std::uint64_t>(last ? key - n->val : n->val - key);
+            const bool wrong_side = (gap >> 63) != 0;
+            best = wrong_side ? best : n;
+            n = detail::child(n, wrong_side != last);
         }
         return best;
     }

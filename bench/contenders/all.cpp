@@ -4,6 +4,7 @@
 namespace bench {
 
 extern const contender tree_contender, tree_balanced_contender, tree_bulk_contender;
+extern const contender tree_hpp_contender, tree_hpp_for_each_contender;
 extern const contender multiset_contender, multiset_hint_contender;
 extern const contender multiset_if_converted_contender, multiset_hint_if_converted_contender;
 extern const contender bs_multiset_contender, rb_multiset_contender;
@@ -15,6 +16,8 @@ std::vector<const contender *> contenders() {
     std::vector<const contender *> all{&tree_contender,
                                        &tree_balanced_contender,
                                        &tree_bulk_contender,
+                                       &tree_hpp_contender,
+                                       &tree_hpp_for_each_contender,
                                        &multiset_contender,
                                        &multiset_if_converted_contender,
                                        &multiset_hint_contender,
