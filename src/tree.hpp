@@ -56,11 +56,29 @@
 //
 // The C tree. get() gives the root to the C operations that read only;
 // release() hands the records over to the caller, and bst::tree::adopt()
-// takes a root the caller owns. Every operation of tree.h is reached from
-// here but those the names below leave to C: the printing ones (bst_incr,
-// bst_to_array_incr, bst_to_array_decr, bst_print, bst_test), bst_swap,
-// bst_reverse_tree and bst_count_child, which work on records rather than
-// on values; call them on get() or on a released tree.
+// takes a root the caller owns.
+//
+// Not called here. This header calls every operation of tree.h but these,
+// each with the member that stands for it, or why it stays C-only (docs.cxx
+// checks the list against tree.h):
+//   bst_insert         insert(v) calls bst_insert_node, which reports a failure
+//   bst_ceil           lower_bound(): the first equal record, not the one nearest the root
+//   bst_higher         upper_bound(): the first equal record, not the one nearest the root
+//   bst_floor          floor(): the last equal record, not the one nearest the root
+//   bst_lower          below(): the last equal record, not the one nearest the root
+//   bst_find_min_node  begin() goes down to the record itself, making its path
+//   bst_find_max_node  --end() goes down to the record itself, making its path
+//   bst_is_bst         C-only: a bst::tree is in order by construction; adopt() requires it
+//   bst_count_child    C-only: a question about one record, not about the values
+//   bst_swap           C-only: exchanges records, which may break the order
+//   bst_reverse_tree   C-only: mirrors the tree out of search order
+//   bst_incr           C-only: prints on standard output, for the console program
+//   bst_to_array_incr  C-only: prints on standard output, for the console program
+//   bst_to_array_decr  C-only: prints, and leaves the tree mirrored
+//   bst_test           C-only: a diagnostic probe that prints
+//   bst_print          C-only: draws the tree on standard output
+// Call the C-only ones on get(), or on the root that release() gives.
+
 #ifndef BST_TREE_HPP
 #define BST_TREE_HPP
 
@@ -365,7 +383,7 @@ public:
 
     // ---- Size ----------------------------------------------------------
 
-    bool empty() const noexcept { return root_ == nullptr; }
+    bool empty() const noexcept { return bst_is_empty(root_); }
     size_type size() const noexcept { return size_; }
 
     // ---- Changes -------------------------------------------------------
@@ -492,7 +510,7 @@ private:
         return best;
     }
 
-    node_t *root_ = nullptr;
+    node_t *root_ = bst_create();
     size_type size_ = 0;
 };
 

@@ -89,7 +89,7 @@ if(NOT header_version STREQUAL PACKAGE_VERSION OR NOT header_version STREQUAL pc
                       "pkg-config ${pc_version}")
 endif()
 set(program ${prefix}/bin/${BST_PROGRAM_NAME})
-foreach(file bin/${BST_PROGRAM_NAME} include/bst/tree.h ${CMAKE_INSTALL_LIBDIR}/cmake/bst/bstConfig.cmake
+foreach(file bin/${BST_PROGRAM_NAME} include/bst/tree.h include/bst/tree.hpp ${CMAKE_INSTALL_LIBDIR}/cmake/bst/bstConfig.cmake
              ${CMAKE_INSTALL_LIBDIR}/pkgconfig/bst.pc share/man/man1/${BST_PROGRAM_NAME}.1.gz ${license})
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
@@ -280,9 +280,12 @@ step(${CMAKE_C_COMPILER} -std=c99 ${tests}/c_consumer/own_names.c ${flags} ${rpa
      -o ${WORK_DIR}/pkg_config_own_names)
 step(${CMAKE_CXX_COMPILER} ${tests}/consumer/consumer.cpp ${flags} ${rpath}
      -o ${WORK_DIR}/pkg_config_cpp)
+step(${CMAKE_CXX_COMPILER} -std=c++17 ${tests}/consumer/consumer_hpp.cpp ${flags} ${rpath}
+     -o ${WORK_DIR}/pkg_config_hpp)
 step(${WORK_DIR}/pkg_config_c)
 step(${WORK_DIR}/pkg_config_own_names)
 step(${WORK_DIR}/pkg_config_cpp)
+step(${WORK_DIR}/pkg_config_hpp)
 expect_kind(${WORK_DIR}/pkg_config_c ${default_kind} "pkg-config --libs bst")
 # The static library, asked for from the linker.
 step(${CMAKE_C_COMPILER} -std=c11 ${tests}/consumer/consumer.c -Wl,-Bstatic ${flags} -Wl,-Bdynamic
@@ -303,7 +306,11 @@ if(MESON)
       expect_kind(${WORK_DIR}/meson-${static}/own_names ${default_kind} "meson")
     endif()
   endforeach()
+  # The C++ face, <bst/tree.hpp>, through the same dependency.
+  step(${MESON} setup ${WORK_DIR}/meson-hpp ${tests}/consumer)
+  step(${MESON} compile -C ${WORK_DIR}/meson-hpp)
+  step(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir} ${WORK_DIR}/meson-hpp/consumer_hpp)
 else()
-  message(STATUS "meson not found: the Meson consumer was not built")
+  message(STATUS "meson not found: the Meson consumers were not built")
 endif()
 message(STATUS "installed copy and consumers: ok")
