@@ -37,15 +37,15 @@
 // the whole tree costs O(n), amortised O(1) a step, and one step at most
 // O(depth). The path lives in the iterator for up to 32 levels, which holds
 // every balanced tree of up to 4,294,967,295 values; a deeper tree puts it
-// on the heap (one pointer a level: 1.2 MB for a chain of 150,000 levels
-// walked from the end where the path grows), where a step or a copy may
+// on the heap (one pointer a level: up to 1.2 MB on a chain of 150,000
+// levels, as sorted insertion builds), where a step or a copy may
 // throw std::bad_alloc, leaving the iterator as it was. An iterator that a
 // lookup returns has no path yet: its first step goes down once from the
 // root to find it, O(depth). The reverse iterators step the same path the
 // other way, and dereference without copying it.
 //
 // Invalidation, in the standard's terms. insert(v) invalidates no iterator
-// or view, except end() of a tree that was empty. erase(), insert(first,
+// or view, except end() and rend() of a tree that was empty. erase(), insert(first,
 // last), insert(initializer_list), balance(), relayout(), clear(), release()
 // and assignment invalidate every iterator and view of the tree. swap() and
 // moves keep every iterator valid, now into the other tree, except end().
