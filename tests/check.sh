@@ -127,7 +127,12 @@ section "lint"
 for build in test memcheck; do
   for file in src/*.cpp; do printf '%s\n' "build/$build" "$file"; done
 done | xargs -P "$(nproc)" -n 2 sh -c 'clang-tidy -p "$0" --quiet "$1"'
-echo "clang-tidy: no warnings on src/, Debug and Release"
+# The C++ face is a header alone: it is linted where the C++ example
+# includes it.
+for build in test memcheck; do
+  clang-tidy -p "build/$build" --quiet --header-filter='/bst/tree\.hpp$' examples/range.cpp
+done
+echo "clang-tidy: no warnings on src/ and tree.hpp, Debug and Release"
 
 # What did not run, and why. Each build may skip only the tests listed
 # here; the reason shown is the one the test gave. Any other skip, or one
