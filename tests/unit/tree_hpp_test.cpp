@@ -508,6 +508,37 @@ TEST(HppAllocation, AStepThatFailsLeavesTheIterator) {
     }
 }
 
+// One step that goes down 100 levels at once: when the heap fails it half
+// way, the iterator keeps none of the levels it went down, and walks on in
+// order once there is memory.
+TEST(HppAllocation, AStepThatFailsHalfWayDownLeavesThePath) {
+    bst::tree t{0};
+    for (int v = 100; v > 0; v--) // 0, then 100 on its right, with 99 ... 1 down its left
+        t.insert(v);
+    auto it = t.begin();
+    bool thrown = false;
+    {
+        alloc_scope scope(1);
+        try {
+            ++it;
+        } catch (const std::bad_alloc &) {
+            thrown = true;
+        }
+    }
+    ASSERT_TRUE(thrown);
+    ASSERT_EQ(*it, 0);
+    std::vector<int> seen;
+    for (; it != t.end(); ++it)
+        seen.push_back(*it);
+    std::vector<int> want(101);
+    for (int v = 0; v <= 100; v++)
+        want[static_cast<size_t>(v)] = v;
+    EXPECT_EQ(seen, want);
+    for (--it; it != t.begin(); --it)
+        seen.pop_back();
+    EXPECT_EQ(seen.size(), 1u);
+}
+
 // ---- Misuse ----------------------------------------------------------------------
 
 TEST(HppDeathTest, MisuseIsCaughtInEveryBuild) {
