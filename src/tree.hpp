@@ -15,8 +15,8 @@
 // O(1). What it does not share with std::multiset, and why:
 //
 //   - The shape is that of the tree: insert() does not balance (I4), so
-//     sorted input makes a chain of `depth` levels, and balance() or
-//     relayout() repairs it. The lookups cost O(depth), not O(log n).
+//     sorted input makes a chain of `depth` levels, and balance() repairs
+//     it. The lookups cost O(depth), not O(log n).
 //   - Allocation failure throws std::bad_alloc and leaves the tree as it
 //     was, as in std::multiset; insert(first, last), the range constructors
 //     and copies go through bst_insert_all and leave a balanced tree.
@@ -45,10 +45,11 @@
 // other way, and dereference without copying it.
 //
 // Invalidation, in the standard's terms. insert(v) invalidates no iterator
-// or view, except end() and rend() of a tree that was empty. erase(), insert(first,
-// last), insert(initializer_list), balance(), relayout(), clear(), release()
-// and assignment invalidate every iterator and view of the tree. swap() and
-// moves keep every iterator valid, now into the other tree, except end().
+// or view, except end() and rend() of a tree that was empty. erase(),
+// insert(first, last), insert(initializer_list), balance(), clear(),
+// release() and assignment invalidate every iterator and view of the tree.
+// swap() and moves keep every iterator valid, now into the other tree,
+// except end() and rend().
 //
 // Misuse. Dereferencing or incrementing end() or rend(), decrementing
 // begin() or rbegin(), or erasing end() is caught in every build as tree.h
