@@ -15,8 +15,8 @@
 // O(1). What it does not share with std::multiset, and why:
 //
 //   - The shape is that of the tree: insert() does not balance (I4), so
-//     sorted input makes a chain of `depth` levels, and balance() repairs
-//     it. The lookups cost O(depth), not O(log n).
+//     sorted input makes a chain of `depth` levels, and balance() or
+//     relayout() repairs it. The lookups cost O(depth), not O(log n).
 //   - Allocation failure throws std::bad_alloc and leaves the tree as it
 //     was, as in std::multiset; insert(first, last), the range constructors
 //     and copies go through bst_insert_all and leave a balanced tree.
@@ -46,8 +46,8 @@
 //
 // Invalidation, in the standard's terms. insert(v) invalidates no iterator
 // or view, except end() and rend() of a tree that was empty. erase(),
-// insert(first, last), insert(initializer_list), balance(), clear(),
-// release() and assignment invalidate every iterator and view of the tree.
+// insert(first, last), insert(initializer_list), balance(), relayout(),
+// clear(), release() and assignment invalidate every iterator and view of the tree.
 // swap() and moves keep every iterator valid, now into the other tree,
 // except end() and rend().
 //
@@ -417,6 +417,13 @@ public:
     }
     // bst_balance: the least depth, O(n), in place.
     void balance() noexcept { root_ = bst_balance(root_); }
+    // bst_relayout: balanced, with the layout of a tree built at once, in
+    // new records, O(n); std::bad_alloc, and the tree as it was, when
+    // memory is exhausted.
+    void relayout() {
+        if (!bst_relayout(&root_))
+            throw std::bad_alloc();
+    }
 
     // ---- Lookups -------------------------------------------------------
 

@@ -236,6 +236,8 @@ TEST_P(HppModel, AgreesWithMultiset) {
         case 9:
             if (rng() % 8 == 0)
                 t.balance();
+            else if (rng() % 8 == 0)
+                t.relayout();
             break;
         case 10:
             if (rng() % 64 == 0) {
@@ -401,6 +403,11 @@ TEST(HppTree, OwnsAdoptsAndReleasesItsRecords) {
     EXPECT_EQ(values_of(assigned), (std::vector<int>{1, 1, 2, 5, 5}));
     EXPECT_EQ(assigned.erase(5), 2u);
     EXPECT_EQ(assigned.size(), 3u);
+    const node_t *before = assigned.get();
+    assigned.relayout();
+    EXPECT_NE(assigned.get(), before) << "new records";
+    EXPECT_EQ(values_of(assigned), (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(shape(assigned.get()), "(1 1 2)");
     assigned.clear();
     EXPECT_TRUE(assigned.empty());
 }
@@ -468,6 +475,7 @@ TEST(HppAllocation, EveryFailureThrowsAndLeavesTheTree) {
         other = t;
     });
     fails_cleanly(some, [](bst::tree &) { const bst::tree made{6, 1, 6}; });
+    fails_cleanly(some, [](bst::tree &t) { t.relayout(); });
 }
 
 // A step that outgrows the iterator's own path needs the heap: when it
