@@ -192,7 +192,7 @@ private:
 };
 
 // The position of an iterator: a record (null past either end) and the
-// path from the root to it, which may not be there yet (`located` false).
+// path from the root to it, which may not be there yet (located_ false).
 // Of several records holding one value, the one an iterator stands on is
 // found again from the root by the descent for its value, going to the
 // `right` at every equal record above it (left otherwise): that is the way
