@@ -756,7 +756,9 @@ tree::equal_range(int v) const noexcept {
 
 template <class Batch, class InputIt, class OutputIt>
 OutputIt tree::batched(Batch lookup, InputIt first, InputIt last, OutputIt out) const {
-    constexpr size_type chunk = 256;
+    // The keys go to the C operation in chunks, copied from any input
+    // iterator; 12 KiB of stack, and the calls' own cost lost in the chunk.
+    constexpr size_type chunk = 1024;
     int keys[chunk];
     node_t *found[chunk];
     while (first != last) {
