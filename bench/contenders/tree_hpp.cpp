@@ -28,15 +28,16 @@ struct tree_hpp_for_each_impl : tree_hpp_impl {
 };
 
 // Adds what each iterator written to it stands on, as the C rows read the
-// nodes found.
+// nodes found. It holds the tally itself, which the batched lookup gives
+// back with it, so that the sums stay in registers as the C rows' do.
 struct tally_out {
-    tally *r;
+    tally r;
     tally_out &operator*() { return *this; }
     tally_out &operator++() { return *this; }
-    tally_out operator++(int) { return *this; }
+    tally_out &operator++(int) { return *this; } // as std::ostream_iterator's
     tally_out &operator=(const bst::tree::const_iterator &it) {
         if (it.get() != nullptr)
-            r->add(*it);
+            r.add(*it);
         return *this;
     }
 };
@@ -45,15 +46,11 @@ enum batch_kind { find_all, ceil_all, floor_all };
 
 template <batch_kind kind> tally in_batches(const void *c, const std::vector<int> &vs) {
     const auto &t = *static_cast<const bst::tree *>(c);
-    tally r;
-    const tally_out out{&r};
     if (kind == find_all)
-        t.find_all(vs.begin(), vs.end(), out);
-    else if (kind == ceil_all)
-        t.ceil_all(vs.begin(), vs.end(), out);
-    else
-        t.floor_all(vs.begin(), vs.end(), out);
-    return r;
+        return t.find_all(vs.begin(), vs.end(), tally_out{}).r;
+    if (kind == ceil_all)
+        return t.ceil_all(vs.begin(), vs.end(), tally_out{}).r;
+    return t.floor_all(vs.begin(), vs.end(), tally_out{}).r;
 }
 
 template <typename Impl> constexpr contender make(const char *name, unsigned passes) {
