@@ -324,8 +324,9 @@ public:
     using pointer = const int *;
     using const_pointer = const int *;
 
-    class const_iterator;
-    class const_reverse_iterator;
+    template <bool forward> class basic_iterator;
+    using const_iterator = basic_iterator<true>;
+    using const_reverse_iterator = basic_iterator<false>;
     class range_view;
     using iterator = const_iterator;
     using reverse_iterator = const_reverse_iterator;
@@ -522,7 +523,20 @@ private:
     size_type size_ = 0;
 };
 
-class tree::const_iterator {
+// The iterators: const_iterator in increasing order (`forward`), and
+// const_reverse_iterator in decreasing order, which stands on the record it
+// dereferences (not one past it, as std::reverse_iterator does), so that *
+// copies nothing and steps nothing.
+template <bool forward> class tree::basic_iterator {
+    static constexpr const char *deref = forward ? "bst::tree::const_iterator::operator*"
+                                                 : "bst::tree::const_reverse_iterator::operator*";
+    static constexpr const char *inc = forward ? "bst::tree::const_iterator::operator++"
+                                               : "bst::tree::const_reverse_iterator::operator++";
+    static constexpr const char *dec = forward ? "bst::tree::const_iterator::operator--"
+                                               : "bst::tree::const_reverse_iterator::operator--";
+    static constexpr const char *not_end = forward ? "not end()" : "not rend()";
+    static constexpr const char *not_begin = forward ? "not begin()" : "not rbegin()";
+
 public:
     using iterator_category = std::bidirectional_iterator_tag;
     using value_type = int;
@@ -530,129 +544,68 @@ public:
     using pointer = const int *;
     using reference = const int &;
 
-    const_iterator() noexcept = default;
+    basic_iterator() noexcept = default;
 
     reference operator*() const {
         if (at_.node() == nullptr)
-            detail::precondition_failed("bst::tree::const_iterator::operator*", "not end()");
+            detail::precondition_failed(deref, not_end);
         return at_.node()->val;
     }
     pointer operator->() const { return &**this; }
-    const_iterator &operator++() {
+    basic_iterator &operator++() {
         if (at_.node() == nullptr)
-            detail::precondition_failed("bst::tree::const_iterator::operator++", "not end()");
-        at_.step(true);
+            detail::precondition_failed(inc, not_end);
+        at_.step(forward);
         return *this;
     }
-    const_iterator operator++(int) {
-        const_iterator before = *this;
+    basic_iterator operator++(int) {
+        basic_iterator before = *this;
         ++*this;
         return before;
     }
-    const_iterator &operator--() {
+    basic_iterator &operator--() {
         if (at_.node() == nullptr)
-            at_.seek_end(true);
+            at_.seek_end(forward);
         else
-            at_.step(false);
+            at_.step(!forward);
         if (at_.node() == nullptr)
-            detail::precondition_failed("bst::tree::const_iterator::operator--", "not begin()");
+            detail::precondition_failed(dec, not_begin);
         return *this;
     }
-    const_iterator operator--(int) {
-        const_iterator before = *this;
+    basic_iterator operator--(int) {
+        basic_iterator before = *this;
         --*this;
         return before;
     }
-    friend bool operator==(const const_iterator &a, const const_iterator &b) noexcept {
+    friend bool operator==(const basic_iterator &a, const basic_iterator &b) noexcept {
         return a.at_.node() == b.at_.node();
     }
-    friend bool operator!=(const const_iterator &a, const const_iterator &b) noexcept {
+    friend bool operator!=(const basic_iterator &a, const basic_iterator &b) noexcept {
         return !(a == b);
     }
 
     // The record it stands on, for the C operations that read only; null
-    // for end().
+    // for end() and rend().
     const node_t *get() const noexcept { return at_.node(); }
 
-private:
-    friend class tree;
-    friend class tree::const_reverse_iterator;
-    explicit const_iterator(detail::cursor at) noexcept : at_(std::move(at)) {}
-
-    detail::cursor at_;
-};
-
-// Stands on the record it dereferences (not one past it, as
-// std::reverse_iterator does), so that * copies nothing and steps nothing.
-class tree::const_reverse_iterator {
-public:
-    using iterator_category = std::bidirectional_iterator_tag;
-    using value_type = int;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const int *;
-    using reference = const int &;
-
-    const_reverse_iterator() noexcept = default;
-
-    reference operator*() const {
-        if (at_.node() == nullptr)
-            detail::precondition_failed("bst::tree::const_reverse_iterator::operator*",
-                                        "not rend()");
-        return at_.node()->val;
-    }
-    pointer operator->() const { return &**this; }
-    const_reverse_iterator &operator++() {
-        if (at_.node() == nullptr)
-            detail::precondition_failed("bst::tree::const_reverse_iterator::operator++",
-                                        "not rend()");
-        at_.step(false);
-        return *this;
-    }
-    const_reverse_iterator operator++(int) {
-        const_reverse_iterator before = *this;
-        ++*this;
-        return before;
-    }
-    const_reverse_iterator &operator--() {
-        if (at_.node() == nullptr)
-            at_.seek_end(false);
-        else
-            at_.step(true);
-        if (at_.node() == nullptr)
-            detail::precondition_failed("bst::tree::const_reverse_iterator::operator--",
-                                        "not rbegin()");
-        return *this;
-    }
-    const_reverse_iterator operator--(int) {
-        const_reverse_iterator before = *this;
-        --*this;
-        return before;
-    }
-    friend bool operator==(const const_reverse_iterator &a,
-                           const const_reverse_iterator &b) noexcept {
-        return a.at_.node() == b.at_.node();
-    }
-    friend bool operator!=(const const_reverse_iterator &a,
-                           const const_reverse_iterator &b) noexcept {
-        return !(a == b);
-    }
-
-    // The iterator one past its record, as std::reverse_iterator's base().
+    // For a reverse iterator, the iterator one past its record, as
+    // std::reverse_iterator's base() gives.
+    template <bool reverse = !forward, class = std::enable_if_t<reverse>>
     const_iterator base() const {
-        const_iterator it(at_);
         if (at_.node() == nullptr) {
             detail::cursor first(at_.root(), nullptr, false);
             first.seek_end(false);
             return const_iterator(std::move(first));
         }
+        const_iterator it(at_);
         return ++it;
     }
-    const node_t *get() const noexcept { return at_.node(); }
 
 private:
     friend class tree;
     friend class tree::range_view;
-    explicit const_reverse_iterator(detail::cursor at) noexcept : at_(std::move(at)) {}
+    template <bool> friend class basic_iterator;
+    explicit basic_iterator(detail::cursor at) noexcept : at_(std::move(at)) {}
 
     detail::cursor at_;
 };

@@ -3,6 +3,7 @@
 #include "alloc_hooks.h"
 #include "complete_tree.h"
 #include "expected.h"
+#include "model_case.h"
 #include "tree_helpers.h"
 #include "walk_check.h"
 #include <bst/tree.h>
@@ -20,17 +21,6 @@
 #include <vector>
 
 namespace {
-
-struct model_case {
-    unsigned seed;
-    int lo;
-    int hi;
-    int steps;
-};
-
-void PrintTo(const model_case &c, std::ostream *os) {
-    *os << "seed " << c.seed << " values " << c.lo << " to " << c.hi;
-}
 
 class Model : public testing::TestWithParam<model_case> {};
 
@@ -183,10 +173,6 @@ TEST_P(Model, AgreesWithMultiset) {
     EXPECT_EQ(freed, allocated);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, Model,
-                         testing::Values(model_case{1, 0, 7, 20000}, // many duplicates
-                                         model_case{2, 0, 1, 5000},  // almost nothing else
-                                         model_case{3, -50, 50, 20000},
-                                         model_case{4, INT_MIN, INT_MAX, 20000}));
+INSTANTIATE_TEST_SUITE_P(Sequences, Model, testing::ValuesIn(model_cases));
 
 } // namespace

@@ -2,6 +2,7 @@
 // std::multiset, every allocation made to fail in turn, the iterators at
 // the ends and on deep trees, and the misuse it catches.
 #include "alloc_hooks.h"
+#include "model_case.h"
 #include "tree_helpers.h"
 #include <bst/tree.hpp>
 
@@ -55,17 +56,6 @@ bst::tree chain(int n, bool ascending) {
 }
 
 // ---- Against std::multiset -------------------------------------------------
-
-struct model_case {
-    unsigned seed;
-    int lo;
-    int hi;
-    int steps;
-};
-
-void PrintTo(const model_case &c, std::ostream *os) {
-    *os << "seed " << c.seed << " values " << c.lo << " to " << c.hi;
-}
 
 class HppModel : public testing::TestWithParam<model_case> {};
 
@@ -277,11 +267,7 @@ TEST_P(HppModel, AgreesWithMultiset) {
     check_walks(t, m);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, HppModel,
-                         testing::Values(model_case{1, 0, 7, 20000}, // many duplicates
-                                         model_case{2, 0, 1, 5000},  // almost nothing else
-                                         model_case{3, -50, 50, 20000},
-                                         model_case{4, INT_MIN, INT_MAX, 20000}));
+INSTANTIATE_TEST_SUITE_P(Sequences, HppModel, testing::ValuesIn(model_cases));
 
 // ---- The ends, and deep trees ----------------------------------------------
 
