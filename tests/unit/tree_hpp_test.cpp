@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <iterator>
 #include <new>
 #include <ostream>
@@ -18,17 +17,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-// Every allocation of this binary goes through malloc, which the hooks
-// count and fail: the header's own (std::vector, a copy's values) too.
-void *operator new(std::size_t n) {
-    void *p = std::malloc(n == 0 ? 1 : n);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    return p;
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
