@@ -288,7 +288,7 @@ inline const node_t *child(const node_t *node, bool right) noexcept {
     std::memcpy(&next,
                 reinterpret_cast<const char *>(node) + offsetof(node_t, left) +
                     static_cast<std::size_t>(right) * link,
-                sizeof next);
+                link);
     return next;
 }
 
