@@ -127,10 +127,12 @@ section "lint"
 for build in test memcheck; do
   for file in src/*.cpp; do printf '%s\n' "build/$build" "$file"; done
 done | xargs -P "$(nproc)" -n 2 sh -c 'clang-tidy -p "$0" --quiet "$1"'
-# The C++ face is a header alone: it is linted where the C++ example
-# includes it.
+# The C++ face is a header alone: it is linted where the C++ example and
+# the benchmark's contender include it, as C++17 (which g++ compiles them as
+# without saying so).
 for build in test memcheck; do
-  clang-tidy -p "build/$build" --quiet --header-filter='/bst/tree\.hpp$' examples/range.cpp
+  clang-tidy -p "build/$build" --quiet --extra-arg=-std=c++17 --header-filter='/bst/tree\.hpp$' \
+    examples/range.cpp bench/contenders/tree_hpp.cpp
 done
 echo "clang-tidy: no warnings on src/ and tree.hpp, Debug and Release"
 
