@@ -359,7 +359,7 @@ TEST(HppTree, OwnsAdoptsAndReleasesItsRecords) {
     EXPECT_EQ(moved.get(), root);
     const auto it = moved.find(2);
     bst::tree other{9};
-    swap(moved, other);
+    moved.swap(other);
     EXPECT_EQ(*std::next(it), 4); // iterators follow their records
     EXPECT_EQ(values_of(other), (std::vector<int>{2, 4, 6}));
     node_t *mine = other.release();
