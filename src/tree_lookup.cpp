@@ -9,13 +9,14 @@
 
 /* ---- Lookup, bounds, extremes and validation -------------------------- */
 
-/* Speed: the step is written out here and in search_group alike, where
- * g++ -O3 compiles it to a conditional move; moved into a helper of its own
- * it turns back into a branch, which a random key mispredicts at every level
- * (docs.counts: one misprediction per search). It prefetches nothing: on a
- * tree that bst_insert_all laid out, most levels of a descent are in the
- * cache already, and two prefetches a level cost more than they save there
- * (bst_layouts, in docs/performance.md, "The layout and the descents"). */
+/* Speed: the step is written out here, in bound_node and in search_group
+ * alike, where g++ -O3 compiles it to a conditional move; moved into a
+ * helper of its own it turns back into a branch, which a random key
+ * mispredicts at every level. It prefetches nothing: two prefetches a level
+ * cost more than they save, on a tree that bst_insert_all laid out, whose
+ * next levels are mostly in the cache already, and on one balanced in
+ * place alike, where the child is no sooner known for them (docs.counts:
+ * the instructions and mispredictions of search and miss). */
 static const node_t *find_node(const node_t *node, int val) {
     /* Invariant: the record a search for `val` finds, the first holding
      * `val` on its path (I2), is `node` or below it, if there is one. */
@@ -127,10 +128,10 @@ bool bst_is_present(const node_t *tree, int val) { return find_node(tree, val) !
  * as its value is, by a conditional move on the comparison with `key`, as in
  * find_node: from one node's load to the next, the chain holds a comparison
  * and that move alone. Computing the child's address from the comparison's
- * sign instead puts a second load in that chain and takes longer on a tree
- * in the cache; prefetching the children costs more than it saves on either
- * layout (docs.counts: the instructions and mispredictions of ceil and
- * floor, one misprediction a lookup). */
+ * sign instead waits for the value before it reads the link, two loads in
+ * the chain of each level, and takes longer on a tree in the cache;
+ * prefetching the children costs more than it saves on either layout
+ * (docs.counts: the instructions and mispredictions of ceil and floor). */
 static const node_t *bound_node(const node_t *node, int64_t key, bool ceiling) {
     const node_t *best = nullptr;
     uint64_t best_gap = INT64_MAX; // beyond any distance on the bound's side, below any other

@@ -217,11 +217,8 @@ static node_t *make_node(layout_t *l, int e, size_t j, node_t *parent) {
  * call deeper per halving of h: at most 7 frames for H <= 64.
  *
  * Speed: the base case of three levels spares the call per node that a base
- * case of one level costs: the build from sorted keys takes 129.5
- * instructions a value at 10^5 keys, malloc's included, against 171 with a
- * call per node and 112.3 for b391077's fold (docs.counts: build-sorted of
- * tree-bulk; its time against b391077's: docs/performance.md, "The
- * targets"). */
+ * case of one level costs, a large part of the build's instructions
+ * (docs.counts: build-sorted of tree-bulk). */
 static node_t *lay_out(layout_t *l, int e, size_t j, int h, node_t *parent) {
     if (h <= 3) {
         node_t *top = make_node(l, e, j, parent);
