@@ -472,18 +472,18 @@ BST_API bool bst_insert_all(node_t **tree, const int *vals, size_t n);
  * move: every node pointer into the tree taken before the call is no
  * longer valid. Call it once a tree built by bst_insert (or changed by
  * bst_delete) is about to be read a long time: its lookups then run at the
- * speed of a tree that bst_insert_all built. Besides the n new nodes it
- * allocates one temporary array of n ints, freed before it returns; the
- * values are gathered and the old records freed by loops, whatever the
- * tree's depth. The empty tree stays empty.
+ * speed of a tree that bst_insert_all built. It allocates nothing but the
+ * n new nodes: it counts the nodes, makes the new ones, then moves each
+ * value into its new record as it frees the old one, all by loops, whatever
+ * the tree's depth. The empty tree stays empty.
  *   Returns:  true on success, the empty tree included.
  *   Requires: `tree`, the address of the caller's root variable, not null
  *             (checked).
  *   Cost:     O(n); stack constant.
  *   Threads:  changes the tree.
- *   Fails:    when memory is exhausted, for a node or for the array: false
- *             is returned and the tree is unaltered, the same root, shape
- *             and records, with nothing new left allocated.
+ *   Fails:    when memory is exhausted: false is returned and the tree is
+ *             unaltered, the same root, shape and records, with nothing new
+ *             left allocated.
  *   Since:    2.1.0. */
 BST_API bool bst_relayout(node_t **tree);
 

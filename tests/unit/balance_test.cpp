@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(Batches, InsertAllSorts,
 // Trees of every kind of shape, mirrored ones and equal values included:
 // the same values in the same in-order sequence, in new records made in the
 // van Emde Boas order of the complete tree, as bst_insert_all makes an
-// empty tree's; the array and every old record freed.
+// empty tree's; nothing else allocated, and every old record freed.
 class Relayout : public testing::TestWithParam<balance_case> {};
 
 TEST_P(Relayout, MakesNewRecordsInTheBulkLayout) {
@@ -399,19 +399,15 @@ TEST_P(Relayout, MakesNewRecordsInTheBulkLayout) {
     }
     EXPECT_EQ(shape(t.root), GetParam().after);
     EXPECT_EQ(inorder(t.root), values);
-    EXPECT_EQ(made.allocs, long(n) + (n == 0 ? 0 : 1)); // the nodes and one array of n ints
-    EXPECT_EQ(made.frees, made.allocs);                 // the array and the n old records
+    EXPECT_EQ(made.allocs, long(n));
+    EXPECT_EQ(made.frees, long(n)); // the old records
     std::vector<const node_t *> records;
     collect_records(t.root, records);
     const std::vector<const void *> first = kept(made);
     const std::vector<size_t> ranks = van_emde_boas_ranks(n);
-    ASSERT_EQ(first.size(), std::min<size_t>(n, size_t(alloc_stats::logged) - 1));
+    ASSERT_EQ(first.size(), std::min<size_t>(n, size_t(alloc_stats::logged)));
     for (size_t k = 0; k < first.size(); k++)
         EXPECT_EQ(first[k], records[ranks[k]]) << "node made " << k;
-    for (long i = 0; i < std::min<long>(made.allocs, alloc_stats::logged); i++)
-        if (made.freed[i]) {
-            EXPECT_EQ(made.sizes[i], n * sizeof(int)) << "block " << i;
-        }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -454,14 +450,14 @@ TEST(Relayout, AnyTreeAnyDepth) {
     }
 }
 
-// Each allocation fails in turn, the array first: the tree stays as it was,
-// the same root, shape and records, and everything made is freed.
+// Each allocation fails in turn: the tree stays as it was, the same root,
+// shape and records, and everything made is freed.
 class RelayoutFails : public testing::TestWithParam<std::string> {};
 
 TEST_P(RelayoutFails, LeavesTheTreeAsItWas) {
     owned_tree t;
     t.root = from_shape(GetParam());
-    const long allocs = long(node_count(t.root)) + 1;
+    const long allocs = long(node_count(t.root));
     for (long k = 1; k <= allocs; k++) {
         SCOPED_TRACE(k);
         node_t *root = t.root;
