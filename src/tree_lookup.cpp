@@ -46,13 +46,14 @@ struct search_t {
 /* Searches for the n <= search_group_size keys at once and returns the
  * number of steps the deepest descent took.
  *
- * Speed: each descent prefetches both children of the node it reaches, so
- * that when the group comes back to it, a step later, the next node is in
- * the cache whichever it is; a prefetch holds up nothing behind it, so the
- * misses of the whole group overlap, where a load that misses would hold up
- * the descents after it. A finished descent leaves the group at once, the
- * last one taking its place, so that no step passes over finished ones
- * (docs.counts: the instructions of search-all). */
+ * Speed: each descent prefetches the child it steps to, so that when the
+ * group comes back to it, a step later, that node is in the cache; a
+ * prefetch holds up nothing behind it, so the misses of the whole group
+ * overlap, where a load that misses would hold up the descents after it.
+ * Prefetching both children, before the step is chosen, takes more
+ * instructions and is slower on either layout. A finished descent leaves
+ * the group at once, the last one taking its place, so that no step passes
+ * over finished ones (docs.counts: the instructions of search-all). */
 static size_t search_group(const node_t *tree, const int *keys, size_t n, node_t **found) {
     search_t d[search_group_size];
     for (size_t k = 0; k < n; k++)
@@ -69,9 +70,9 @@ static size_t search_group(const node_t *tree, const int *keys, size_t n, node_t
                 *p = *--end;
                 continue;
             }
-            prefetch(node->left);
-            prefetch(node->right);
-            p->at = p->key > node->val ? node->right : node->left;
+            const node_t *next = p->key > node->val ? node->right : node->left;
+            prefetch(next);
+            p->at = next;
             p++;
         }
     }
@@ -202,9 +203,9 @@ struct bound_t {
  * finds for it, the descents of the group going down together, one level a
  * step, as search_group's do; returns the number of steps the deepest took.
  *
- * Speed: as in search_group, each descent prefetches both children of the
- * node it reaches, for the group's next step, and a finished descent leaves
- * the group at once. The record kept is chosen by a mask (either): written
+ * Speed: as in search_group, each descent prefetches the child it steps to,
+ * for the group's next step, and a finished descent leaves the group at
+ * once. The record kept is chosen by a mask (either): written
  * as a ?: it compiles to a store under a branch, which a random key
  * mispredicts at every other level (docs.counts: the instructions and
  * mispredictions of ceil-all and floor-all). */
@@ -225,16 +226,16 @@ static size_t bound_group(const node_t *tree, const int *keys, size_t n, bool ce
                 *p = *--end;
                 continue;
             }
-            prefetch(node->left);
-            prefetch(node->right);
             const int64_t val = node->val;
             const auto gap = static_cast<uint64_t>(ceiling ? val - p->key : p->key - val);
+            /* The ceiling goes right where the difference is negative, the
+             * floor where it is not. */
+            const node_t *next = child(node, (ceiling ? gap : ~gap) >> 63);
+            prefetch(next);
             const bool nearer = gap < p->best_gap;
             p->best = either(p->best, node, nearer);
             p->best_gap = nearer ? gap : p->best_gap;
-            /* The ceiling goes right where the difference is negative, the
-             * floor where it is not. */
-            p->at = child(node, (ceiling ? gap : ~gap) >> 63);
+            p->at = next;
             p++;
         }
     }
