@@ -20,8 +20,8 @@
  *      The lookups, counts and walks expect a tree in this order.
  * (I2) Equal values. Equal values are kept as separate nodes: the tree is a
  *      multiset. bst_insert puts a value equal to a node's on that node's
- *      left; bst_delete, bst_balance and bst_insert_all may leave one on the
- *      right too. Of several nodes holding one value, a lookup returns the
+ *      left; bst_delete, bst_balance, bst_insert_all and bst_relayout may
+ *      leave one on the right too. Of several nodes holding one value, a lookup returns the
  *      one nearest the root, the first that the descent for that value
  *      meets: the one bst_search finds.
  * (I3) Ownership. Each node is one allocation made by the library and
@@ -30,10 +30,11 @@
  *      return point into the tree and are not the caller's to free.
  * (I4) Depth. The shape of a tree that bst_insert built follows the order
  *      of insertion: ascending input builds a chain of right links,
- *      descending or equal input a chain of left links. bst_balance and
- *      bst_insert_all take any tree to the least depth its size allows,
- *      floor(log2(n)) + 1 levels: at most 32 for up to 4,294,967,295 nodes,
- *      at most 64 for any tree that a 64-bit address space holds.
+ *      descending or equal input a chain of left links. bst_balance,
+ *      bst_insert_all and bst_relayout take any tree to the least depth its
+ *      size allows, floor(log2(n)) + 1 levels: at most 32 for up to
+ *      4,294,967,295 nodes, at most 64 for any tree that a 64-bit address
+ *      space holds.
  *
  * Every contract has one form: what the operation does, then
  *   Returns:  what it returns, the empty tree included;

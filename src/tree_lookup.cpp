@@ -167,16 +167,6 @@ node_t *bst_higher(const node_t *tree, int val) { return owned(ceil_node(tree, i
 
 node_t *bst_lower(const node_t *tree, int val) { return owned(floor_node(tree, int64_t{val} - 1)); }
 
-/* `b` where `take_b`, otherwise `a`, with no branch: the mask keeps all of
- * b's bits or none. */
-static const node_t *either(const node_t *a, const node_t *b, bool take_b) {
-    const auto x = reinterpret_cast<std::uintptr_t>(a);
-    const auto y = reinterpret_cast<std::uintptr_t>(b);
-    const std::uintptr_t mask = 0 - static_cast<std::uintptr_t>(take_b);
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the value of one of the two pointers
-    return reinterpret_cast<const node_t *>(x ^ ((x ^ y) & mask));
-}
-
 /* The child of `node` that `right` (0 or 1) names, read at the offset it
  * gives: no branch, and in a group, whose descents wait for no one load,
  * fewer instructions than a conditional move between the two links. */
@@ -190,30 +180,32 @@ static const node_t *child(const node_t *node, uint64_t right) {
 }
 
 /* One bound's descent of a group: bound_node's state, its key, and the
- * place of its result. */
+ * place of its result. No two of the fields a step writes stand side by
+ * side, where g++ would pair their stores through a vector register, at
+ * four instructions for two. */
 struct bound_t {
     const node_t *at;
-    const node_t *best;
-    uint64_t best_gap;
     int64_t key;
+    const node_t *best;
     size_t slot;
+    uint64_t best_gap;
 };
-
 /* The bounds of n <= search_group_size keys at once, each what bound_node
  * finds for it, the descents of the group going down together, one level a
  * step, as search_group's do; returns the number of steps the deepest took.
  *
  * Speed: as in search_group, each descent prefetches the child it steps to,
  * for the group's next step, and a finished descent leaves the group at
- * once. The record kept is chosen by a mask (either): written
- * as a ?: it compiles to a store under a branch, which a random key
- * mispredicts at every other level (docs.counts: the instructions and
- * mispredictions of ceil-all and floor-all). */
+ * once. The record kept and its distance are read, chosen and written back
+ * whether they change or not, which compiles to conditional moves: a ?:
+ * with a store on one side compiles to a store under a branch, which a
+ * random key mispredicts at every other level (docs.counts: the
+ * instructions and mispredictions of ceil-all and floor-all). */
 static size_t bound_group(const node_t *tree, const int *keys, size_t n, bool ceiling,
                           node_t **found) {
     bound_t d[search_group_size];
     for (size_t k = 0; k < n; k++)
-        d[k] = bound_t{tree, nullptr, INT64_MAX, keys[k], k};
+        d[k] = bound_t{tree, keys[k], nullptr, k, INT64_MAX};
     size_t steps = 0;
     /* Invariant: d[0..end) are the unfinished descents, each holding what
      * bound_node's descent for its key holds at a node of its path; every
@@ -232,9 +224,12 @@ static size_t bound_group(const node_t *tree, const int *keys, size_t n, bool ce
              * floor where it is not. */
             const node_t *next = child(node, (ceiling ? gap : ~gap) >> 63);
             prefetch(next);
-            const bool nearer = gap < p->best_gap;
-            p->best = either(p->best, node, nearer);
-            p->best_gap = nearer ? gap : p->best_gap;
+            const node_t *best = p->best;
+            uint64_t best_gap = p->best_gap;
+            best = gap < best_gap ? node : best;
+            best_gap = gap < best_gap ? gap : best_gap;
+            p->best = best;
+            p->best_gap = best_gap;
             p->at = next;
             p++;
         }
