@@ -353,6 +353,28 @@ static size_t thread_count(node_t *tree) {
     return n;
 }
 
+/* Counts the nodes of `tree`, in pre-order, with a stack of its own for the
+ * right subtrees still to come, one entry for each left link taken above
+ * them at most; a tree that needs more entries than it has is counted by
+ * thread_count instead. Each node is read once, where threading reads most
+ * of them twice and writes some. */
+static size_t count_nodes(node_t *tree) {
+    const node_t *later[128];
+    size_t pending = 0;
+    size_t n = 0;
+    for (const node_t *node = tree; node != nullptr || pending > 0; n++) {
+        if (node == nullptr)
+            node = later[--pending];
+        if (node->right != nullptr) {
+            if (pending == sizeof later / sizeof later[0])
+                return thread_count(tree);
+            later[pending++] = node->right;
+        }
+        node = node->left;
+    }
+    return n;
+}
+
 /* Moves the values of the n nodes of `from` into the nodes of `to`, a
  * complete tree of n nodes, in in-order, freeing every node of `from`.
  * `from` is taken apart without a stack: a node with a left child is
@@ -383,7 +405,7 @@ static void move_values(node_t *from, node_t *to) {
 
 bool bst_relayout(node_t **tree) {
     REQUIRE("bst_relayout", tree != nullptr);
-    const size_t n = thread_count(*tree);
+    const size_t n = count_nodes(*tree);
     node_t *root = nullptr;
     if (n == 0 || !lay_out_new(&root, nullptr, n))
         return n == 0;

@@ -424,9 +424,10 @@ INSTANTIATE_TEST_SUITE_P(
                     balance_case{ascending_chain(16),
                                  "((((1 2 .) 3 4) 5 (6 7 8)) 9 ((10 11 12) 13 (14 15 16)))"}));
 
-// Random insertion of 300 values, more than the hooks log, and a chain
-// deeper than any recursion over it would go on the stack; a quadratic
-// walk would not finish in the test's time limit either.
+// Random insertion of 300 values, more than the hooks log, a tree of many
+// right subtrees pending at once, and a chain deeper than any recursion
+// over it would go on the stack; a quadratic walk would not finish in the
+// test's time limit either.
 TEST(Relayout, AnyTreeAnyDepth) {
     std::mt19937 rng(29);
     std::vector<int> vals(300);
@@ -437,6 +438,24 @@ TEST(Relayout, AnyTreeAnyDepth) {
     std::sort(vals.begin(), vals.end());
     EXPECT_EQ(inorder(random.root), vals);
     EXPECT_TRUE(is_complete(random.root, vals.size()));
+
+    // A left spine of 300 nodes, each with a leaf on its right: more right
+    // subtrees pending at once than a count with a small stack of its own
+    // holds.
+    const int spine = 300;
+    owned_tree caterpillar;
+    for (int i = 0; i < spine; i++) {
+        node_t *node = new_leaf(2 * i);
+        node->left = caterpillar.root;
+        node->right = new_leaf(2 * i + 1);
+        caterpillar.root = node;
+    }
+    ASSERT_TRUE(bst_relayout(&caterpillar.root));
+    std::vector<int> all(2 * spine);
+    for (int i = 0; i < 2 * spine; i++)
+        all[size_t(i)] = i;
+    EXPECT_EQ(inorder(caterpillar.root), all);
+    EXPECT_TRUE(is_complete(caterpillar.root, all.size()));
 
     const int n = 1000000;
     for (bool right : {true, false}) {
