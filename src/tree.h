@@ -471,16 +471,15 @@ BST_API bool bst_insert_all(node_t **tree, const int *vals, size_t n);
  * kept (equal values in their relative order, a mirrored tree's sequence
  * as it is) and the tree is balanced as bst_balance leaves it. Its records
  * move: every node pointer into the tree taken before the call is no
- * longer valid. Call it once a tree built by bst_insert (or changed by
- * bst_delete) is about to be read a long time: its lookups then run at the
- * speed of a tree that bst_insert_all built. It allocates nothing but the
- * n new nodes: it counts the nodes, makes the new ones, then moves each
- * value into its new record as it frees the old one, all by loops, whatever
- * the tree's depth. The empty tree stays empty.
+ * longer valid. It allocates nothing but the n new nodes: it counts the
+ * nodes, makes the new ones, then moves each value into its new record as
+ * it frees the old one, all by loops, whatever the tree's depth. The empty
+ * tree stays empty.
  *   Returns:  true on success, the empty tree included.
  *   Requires: `tree`, the address of the caller's root variable, not null
  *             (checked).
- *   Cost:     O(n); stack constant.
+ *   Cost:     O(n); stack constant (docs/library.md, "Stack", says what
+ *             bounds it).
  *   Threads:  changes the tree.
  *   Fails:    when memory is exhausted: false is returned and the tree is
  *             unaltered, the same root, shape and records, with nothing new
