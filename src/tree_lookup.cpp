@@ -79,11 +79,10 @@ static size_t search_group(const node_t *tree, const int *keys, size_t n, node_t
     return steps;
 }
 
-/* Past the first group, a tree whose deepest descent of that group took at
- * most this many steps is taken one key at a time: its top levels, which
- * are all such a descent crosses, are in the cache after the first group,
- * and a group's bookkeeping then costs more than its overlapping misses
- * save. */
+/* Once a group's deepest descent took at most this many steps, the keys
+ * after it are taken one at a time: the levels such descents cross are in
+ * the cache by then, and a group's bookkeeping costs more than its
+ * overlapping misses save. */
 static const size_t shallow_steps = 12;
 
 void bst_search_all(const node_t *tree, const int *keys, size_t n, node_t **found) {
