@@ -375,8 +375,9 @@ static size_t count_nodes(node_t *tree) {
     return n;
 }
 
-/* Moves the values of the n nodes of `from` into the nodes of `to`, a
- * complete tree of n nodes, in in-order, freeing every node of `from`.
+/* Moves the values of the nodes of `from` into the nodes of `to`, a
+ * complete tree of as many nodes, in in-order, freeing every node of
+ * `from`.
  * `from` is taken apart without a stack: a node with a left child is
  * rotated right (the picture of straighten), so that the first node in
  * in-order comes to the top without a left child, and is taken; each
