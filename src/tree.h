@@ -20,8 +20,8 @@
  *      The lookups, counts and walks expect a tree in this order.
  * (I2) Equal values. Equal values are kept as separate nodes: the tree is a
  *      multiset. bst_insert puts a value equal to a node's on that node's
- *      left; bst_delete, bst_balance and bst_insert_all may leave one on the
- *      right too. Of several nodes holding one value, a lookup returns the
+ *      left; bst_delete, bst_balance, bst_insert_all and bst_relayout may
+ *      leave one on the right too. Of several nodes holding one value, a lookup returns the
  *      one nearest the root, the first that the descent for that value
  *      meets: the one bst_search finds.
  * (I3) Ownership. Each node is one allocation made by the library and
@@ -30,10 +30,11 @@
  *      return point into the tree and are not the caller's to free.
  * (I4) Depth. The shape of a tree that bst_insert built follows the order
  *      of insertion: ascending input builds a chain of right links,
- *      descending or equal input a chain of left links. bst_balance and
- *      bst_insert_all take any tree to the least depth its size allows,
- *      floor(log2(n)) + 1 levels: at most 32 for up to 4,294,967,295 nodes,
- *      at most 64 for any tree that a 64-bit address space holds.
+ *      descending or equal input a chain of left links. bst_balance,
+ *      bst_insert_all and bst_relayout take any tree to the least depth its
+ *      size allows, floor(log2(n)) + 1 levels: at most 32 for up to
+ *      4,294,967,295 nodes, at most 64 for any tree that a 64-bit address
+ *      space holds.
  *
  * Every contract has one form: what the operation does, then
  *   Returns:  what it returns, the empty tree included;
@@ -470,20 +471,19 @@ BST_API bool bst_insert_all(node_t **tree, const int *vals, size_t n);
  * kept (equal values in their relative order, a mirrored tree's sequence
  * as it is) and the tree is balanced as bst_balance leaves it. Its records
  * move: every node pointer into the tree taken before the call is no
- * longer valid. Call it once a tree built by bst_insert (or changed by
- * bst_delete) is about to be read a long time: its lookups then run at the
- * speed of a tree that bst_insert_all built. Besides the n new nodes it
- * allocates one temporary array of n ints, freed before it returns; the
- * values are gathered and the old records freed by loops, whatever the
- * tree's depth. The empty tree stays empty.
+ * longer valid. It allocates nothing but the n new nodes: it counts the
+ * nodes, makes the new ones, then moves each value into its new record as
+ * it frees the old one, all by loops, whatever the tree's depth. The empty
+ * tree stays empty.
  *   Returns:  true on success, the empty tree included.
  *   Requires: `tree`, the address of the caller's root variable, not null
  *             (checked).
- *   Cost:     O(n); stack constant.
+ *   Cost:     O(n); stack constant (docs/library.md, "Stack", says what
+ *             bounds it).
  *   Threads:  changes the tree.
- *   Fails:    when memory is exhausted, for a node or for the array: false
- *             is returned and the tree is unaltered, the same root, shape
- *             and records, with nothing new left allocated.
+ *   Fails:    when memory is exhausted: false is returned and the tree is
+ *             unaltered, the same root, shape and records, with nothing new
+ *             left allocated.
  *   Since:    2.1.0. */
 BST_API bool bst_relayout(node_t **tree);
 

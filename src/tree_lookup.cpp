@@ -9,13 +9,14 @@
 
 /* ---- Lookup, bounds, extremes and validation -------------------------- */
 
-/* Speed: the step is written out here and in search_group alike, where
- * g++ -O3 compiles it to a conditional move; moved into a helper of its own
- * it turns back into a branch, which a random key mispredicts at every level
- * (docs.counts: one misprediction per search). It prefetches nothing: on a
- * tree that bst_insert_all laid out, most levels of a descent are in the
- * cache already, and two prefetches a level cost more than they save there
- * (bst_layouts, in docs/performance.md, "The layout and the descents"). */
+/* Speed: the step is written out here, in bound_node and in search_group
+ * alike, where g++ -O3 compiles it to a conditional move; moved into a
+ * helper of its own it turns back into a branch, which a random key
+ * mispredicts at every level. It prefetches nothing: two prefetches a level
+ * cost more than they save, on a tree that bst_insert_all laid out, whose
+ * next levels are mostly in the cache already, and on one balanced in
+ * place alike, where the child is no sooner known for them (docs.counts:
+ * the instructions and mispredictions of search and miss). */
 static const node_t *find_node(const node_t *node, int val) {
     /* Invariant: the record a search for `val` finds, the first holding
      * `val` on its path (I2), is `node` or below it, if there is one. */
@@ -34,56 +35,71 @@ node_t *bst_search(const node_t *tree, int val) { return owned(find_node(tree, v
  * machines that keep more misses in flight. */
 static const size_t search_group_size = 32;
 
-/* Searches for the n <= search_group_size keys at once.
+/* One descent of a group: where it stands, its key, and the place of its
+ * result. */
+struct search_t {
+    const node_t *at;
+    int key;
+    size_t slot;
+};
+
+/* Searches for the n <= search_group_size keys at once and returns the
+ * number of steps the deepest descent took.
  *
- * Speed: each descent prefetches both children of the node it reaches, so
- * that when the group comes back to it, a step later, the next node is in
- * the cache whichever it is; a prefetch holds up nothing behind it, so the
- * misses of the whole group overlap, where a load that misses would hold up
- * the descents after it (docs/performance.md: search-all against search). */
-static void search_group(const node_t *tree, const int *keys, size_t n, node_t **found) {
-    const node_t *at[search_group_size];
+ * Speed: each descent prefetches the child it steps to, so that when the
+ * group comes back to it, a step later, that node is in the cache; a
+ * prefetch holds up nothing behind it, so the misses of the whole group
+ * overlap, where a load that misses would hold up the descents after it.
+ * Prefetching both children, before the step is chosen, takes more
+ * instructions and is slower on either layout. A finished descent leaves
+ * the group at once, the last one taking its place, so that no step passes
+ * over finished ones (docs.counts: the instructions of search-all). */
+static size_t search_group(const node_t *tree, const int *keys, size_t n, node_t **found) {
+    search_t d[search_group_size];
     for (size_t k = 0; k < n; k++)
-        at[k] = tree;
-    /* Invariant, for each k: at[k] is where find_node's descent for keys[k]
-     * stands after as many steps as this loop took, or where it stopped. */
-    for (bool busy = true; busy;) {
-        busy = false;
-        for (size_t k = 0; k < n; k++) {
-            const node_t *node = at[k];
-            if (node != nullptr && node->val != keys[k]) {
-                prefetch(node->left);
-                prefetch(node->right);
-                at[k] = keys[k] > node->val ? node->right : node->left;
-                busy = true;
+        d[k] = search_t{tree, keys[k], k};
+    size_t steps = 0;
+    /* Invariant: d[0..end) are the unfinished descents, each at a node of
+     * find_node's path for its key; every finished one has its result in
+     * `found`. */
+    for (search_t *end = d + n; end != d; steps++) {
+        for (search_t *p = d; p < end;) {
+            const node_t *node = p->at;
+            if (node == nullptr || node->val == p->key) {
+                found[p->slot] = owned(node);
+                *p = *--end;
+                continue;
             }
+            const node_t *next = p->key > node->val ? node->right : node->left;
+            prefetch(next);
+            p->at = next;
+            p++;
         }
     }
-    for (size_t k = 0; k < n; k++)
-        found[k] = owned(at[k]);
+    return steps;
 }
+
+/* Once a group's deepest descent took at most this many steps, the keys
+ * after it are taken one at a time: the levels such descents cross are in
+ * the cache by then, and a group's bookkeeping costs more than its
+ * overlapping misses save. */
+static const size_t shallow_steps = 12;
 
 void bst_search_all(const node_t *tree, const int *keys, size_t n, node_t **found) {
     REQUIRE("bst_search_all", (keys != nullptr && found != nullptr) || n == 0);
     for (size_t i = 0; i < n; i += search_group_size) {
         const size_t left = n - i;
-        search_group(tree, keys + i, left < search_group_size ? left : search_group_size,
-                     found + i);
+        const size_t steps = search_group(
+            tree, keys + i, left < search_group_size ? left : search_group_size, found + i);
+        if (steps <= shallow_steps) {
+            for (size_t k = i + search_group_size; k < n; k++)
+                found[k] = owned(find_node(tree, keys[k]));
+            return;
+        }
     }
 }
 
 bool bst_is_present(const node_t *tree, int val) { return find_node(tree, val) != nullptr; }
-
-/* The child of `node` that `right` (0 or 1) names, read at the offset it
- * gives. */
-static const node_t *child(const node_t *node, uint64_t right) {
-    constexpr size_t link = offsetof(node_t, right) - offsetof(node_t, left);
-    static_assert(link == sizeof(void *), "the two links stand side by side");
-    const node_t *next = nullptr;
-    std::memcpy(&next, reinterpret_cast<const char *>(node) + offsetof(node_t, left) + right * link,
-                link);
-    return next;
-}
 
 /* The bounds follow the search path of `key`, which is wide enough to hold
  * val + 1 and val - 1 for bst_higher and bst_lower, down to its end. The
@@ -105,19 +121,17 @@ static const node_t *child(const node_t *node, uint64_t right) {
  * side of `key` has a negative difference, which wraps to a distance beyond
  * 2^63, where one on the bound's side is at most 2^32, so one unsigned
  * comparison with the best distance so far, starting at 2^63 - 1, tells
- * whether a node is nearer, and the difference's sign bit is the step.
+ * whether a node is nearer. The step compares the value with `key` as
+ * find_node's does.
  *
- * Speed: the loop is ten instructions a level for the ceiling, twelve for
- * the floor: two conditional moves keep the record and its distance, and
- * the next node is read at the offset the sign bit gives, where g++ -O3
- * makes a branch of a ?: between the two children, which a random key
- * mispredicts half the time (docs.counts: one misprediction per bst_ceil,
- * and its instructions; b391077's descent, which picked the child with a
- * mask, took 369.5 per lookup at 10^5 keys). A lower bound that keeps only
- * the least distance, then a search for its value, takes the second
- * descent's instructions on top and measured slower, on either layout; so
- * did prefetching the children on a bulk-built tree (bst_layouts, in
- * docs/performance.md, "The layout and the descents"). */
+ * Speed: the child is selected from the two links, both read from the node
+ * as its value is, by a conditional move on the comparison with `key`, as in
+ * find_node: from one node's load to the next, the chain holds a comparison
+ * and that move alone. Computing the child's address from the comparison's
+ * sign instead waits for the value before it reads the link, two loads in
+ * the chain of each level, and takes longer on a tree in the cache;
+ * prefetching the children costs more than it saves on either layout
+ * (docs.counts: the instructions and mispredictions of ceil and floor). */
 static const node_t *bound_node(const node_t *node, int64_t key, bool ceiling) {
     const node_t *best = nullptr;
     uint64_t best_gap = INT64_MAX; // beyond any distance on the bound's side, below any other
@@ -125,13 +139,13 @@ static const node_t *bound_node(const node_t *node, int64_t key, bool ceiling) {
      * `best_gap` on the bound's side of `key` (null and INT64_MAX if none),
      * and any nearer node is in the subtree at `node`. */
     while (node != nullptr) {
-        const int64_t diff = ceiling ? node->val - key : key - node->val;
-        const auto gap = static_cast<uint64_t>(diff);
+        const int64_t val = node->val;
+        const auto gap = static_cast<uint64_t>(ceiling ? val - key : key - val);
         best = gap < best_gap ? node : best;
         best_gap = gap < best_gap ? gap : best_gap;
-        /* The ceiling goes right where node->val < key, the floor where
-         * node->val <= key: where the difference is negative, or is not. */
-        node = child(node, (ceiling ? gap : ~gap) >> 63);
+        /* The ceiling goes right where val < key, the floor where
+         * val <= key. */
+        node = (ceiling ? val < key : val <= key) ? node->right : node->left;
     }
     return best;
 }
@@ -152,66 +166,87 @@ node_t *bst_higher(const node_t *tree, int val) { return owned(ceil_node(tree, i
 
 node_t *bst_lower(const node_t *tree, int val) { return owned(floor_node(tree, int64_t{val} - 1)); }
 
-/* `b` where `take_b`, otherwise `a`, with no branch: the mask keeps all of
- * b's bits or none. */
-static const node_t *either(const node_t *a, const node_t *b, bool take_b) {
-    const auto x = reinterpret_cast<std::uintptr_t>(a);
-    const auto y = reinterpret_cast<std::uintptr_t>(b);
-    const std::uintptr_t mask = 0 - static_cast<std::uintptr_t>(take_b);
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the value of one of the two pointers
-    return reinterpret_cast<const node_t *>(x ^ ((x ^ y) & mask));
+/* The child of `node` that `right` (0 or 1) names, read at the offset it
+ * gives: no branch, and in a group, whose descents wait for no one load,
+ * fewer instructions than a conditional move between the two links. */
+static const node_t *child(const node_t *node, uint64_t right) {
+    constexpr size_t link = offsetof(node_t, right) - offsetof(node_t, left);
+    static_assert(link == sizeof(void *), "the two links stand side by side");
+    const node_t *next = nullptr;
+    std::memcpy(&next, reinterpret_cast<const char *>(node) + offsetof(node_t, left) + right * link,
+                link);
+    return next;
 }
 
+/* One bound's descent of a group: bound_node's state, its key, and the
+ * place of its result. No two of the fields a step writes stand side by
+ * side, where g++ would pair their stores through a vector register, at
+ * four instructions for two. */
+struct bound_t {
+    const node_t *at;
+    int64_t key;
+    const node_t *best;
+    size_t slot;
+    uint64_t best_gap;
+};
 /* The bounds of n <= search_group_size keys at once, each what bound_node
  * finds for it, the descents of the group going down together, one level a
- * step, as search_group's do.
+ * step, as search_group's do; returns the number of steps the deepest took.
  *
- * Speed: as in search_group, each descent prefetches both children of the
- * node it reaches, for the group's next step. The record kept is chosen by
- * a mask (either): written as a ?: it compiles to a store under a branch,
- * which a random key mispredicts at every other level, and takes twice the
- * time on a bulk-built tree (docs.counts: mispredictions per key of
- * ceil-all; docs/performance.md: ceil-all against ceil). */
-static void bound_group(const node_t *tree, const int *keys, size_t n, bool ceiling,
-                        node_t **found) {
-    const node_t *at[search_group_size];
-    const node_t *best[search_group_size];
-    uint64_t best_gap[search_group_size];
-    for (size_t k = 0; k < n; k++) {
-        at[k] = tree;
-        best[k] = nullptr;
-        best_gap[k] = INT64_MAX;
-    }
-    /* Invariant, for each k: at[k], best[k] and best_gap[k] are what
-     * bound_node's descent for keys[k] holds after as many steps as this
-     * loop took, or where it ended. */
-    for (bool busy = tree != nullptr; busy;) {
-        busy = false;
-        for (size_t k = 0; k < n; k++) {
-            const node_t *node = at[k];
-            if (node != nullptr) {
-                prefetch(node->left);
-                prefetch(node->right);
-                const int64_t key = keys[k];
-                const int64_t diff = ceiling ? node->val - key : key - node->val;
-                const auto gap = static_cast<uint64_t>(diff);
-                const bool nearer = gap < best_gap[k];
-                best[k] = either(best[k], node, nearer);
-                best_gap[k] = nearer ? gap : best_gap[k];
-                at[k] = child(node, (ceiling ? gap : ~gap) >> 63);
-                busy = true;
+ * Speed: as in search_group, each descent prefetches the child it steps to,
+ * for the group's next step, and a finished descent leaves the group at
+ * once. The record kept and its distance are read, chosen and written back
+ * whether they change or not, which compiles to conditional moves: a ?:
+ * with a store on one side compiles to a store under a branch, which a
+ * random key mispredicts at every other level (docs.counts: the
+ * instructions and mispredictions of ceil-all and floor-all). */
+static size_t bound_group(const node_t *tree, const int *keys, size_t n, bool ceiling,
+                          node_t **found) {
+    bound_t d[search_group_size];
+    for (size_t k = 0; k < n; k++)
+        d[k] = bound_t{tree, keys[k], nullptr, k, INT64_MAX};
+    size_t steps = 0;
+    /* Invariant: d[0..end) are the unfinished descents, each holding what
+     * bound_node's descent for its key holds at a node of its path; every
+     * finished one has its result in `found`. */
+    for (bound_t *end = d + n; end != d; steps++) {
+        for (bound_t *p = d; p < end;) {
+            const node_t *node = p->at;
+            if (node == nullptr) {
+                found[p->slot] = owned(p->best);
+                *p = *--end;
+                continue;
             }
+            const int64_t val = node->val;
+            const auto gap = static_cast<uint64_t>(ceiling ? val - p->key : p->key - val);
+            /* The ceiling goes right where the difference is negative, the
+             * floor where it is not. */
+            const node_t *next = child(node, (ceiling ? gap : ~gap) >> 63);
+            prefetch(next);
+            const node_t *best = p->best;
+            uint64_t best_gap = p->best_gap;
+            best = gap < best_gap ? node : best;
+            best_gap = gap < best_gap ? gap : best_gap;
+            p->best = best;
+            p->best_gap = best_gap;
+            p->at = next;
+            p++;
         }
     }
-    for (size_t k = 0; k < n; k++)
-        found[k] = owned(best[k]);
+    return steps;
 }
 
 static void bound_all(const node_t *tree, const int *keys, size_t n, bool ceiling, node_t **found) {
     for (size_t i = 0; i < n; i += search_group_size) {
         const size_t left = n - i;
-        bound_group(tree, keys + i, left < search_group_size ? left : search_group_size, ceiling,
-                    found + i);
+        const size_t steps =
+            bound_group(tree, keys + i, left < search_group_size ? left : search_group_size,
+                        ceiling, found + i);
+        if (steps <= shallow_steps) {
+            for (size_t k = i + search_group_size; k < n; k++)
+                found[k] = owned(bound_node(tree, keys[k], ceiling));
+            return;
+        }
     }
 }
 

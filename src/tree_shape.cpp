@@ -152,7 +152,7 @@ node_t *bst_balance(node_t *tree) {
  * j = 0 .. d-1. Node (e, j) has the children (e+1, 2j) and (e+1, 2j+1),
  * where they exist. */
 struct layout_t {
-    const int *sorted; // the values, in in-order
+    const int *sorted; // the values, in in-order; null for nodes holding 0
     size_t deep;       // d
     int height;        // H
     node_t *root;      // the first node made, null until then
@@ -180,7 +180,7 @@ static size_t level_end(const layout_t *l, int e, size_t end) {
 /* Makes the node at (e, j), linked below `parent` (the root's is null);
  * returns it, or null when memory is exhausted. */
 static node_t *make_node(layout_t *l, int e, size_t j, node_t *parent) {
-    node_t *node = create_node(l->sorted[inorder_rank(l, e, j)]);
+    node_t *node = create_node(l->sorted != nullptr ? l->sorted[inorder_rank(l, e, j)] : 0);
     if (node == nullptr)
         return nullptr;
     if (parent == nullptr)
@@ -217,11 +217,8 @@ static node_t *make_node(layout_t *l, int e, size_t j, node_t *parent) {
  * call deeper per halving of h: at most 7 frames for H <= 64.
  *
  * Speed: the base case of three levels spares the call per node that a base
- * case of one level costs: the build from sorted keys takes 129.5
- * instructions a value at 10^5 keys, malloc's included, against 171 with a
- * call per node and 112.3 for b391077's fold (docs.counts: build-sorted of
- * tree-bulk; its time against b391077's: docs/performance.md, "The
- * targets"). */
+ * case of one level costs, a large part of the build's instructions
+ * (docs.counts: build-sorted of tree-bulk). */
 static node_t *lay_out(layout_t *l, int e, size_t j, int h, node_t *parent) {
     if (h <= 3) {
         node_t *top = make_node(l, e, j, parent);
@@ -252,9 +249,10 @@ static node_t *lay_out(layout_t *l, int e, size_t j, int h, node_t *parent) {
     return top;
 }
 
-/* Makes the complete tree of new nodes holding the n > 0 sorted values, in
- * van Emde Boas order, and stores its root in *root; when memory is
- * exhausted, frees what it made and returns false with *root unchanged. */
+/* Makes the complete tree of new nodes holding the n > 0 sorted values (or
+ * 0 each, for `sorted` null), in van Emde Boas order, and stores its root
+ * in *root; when memory is exhausted, frees what it made and returns false
+ * with *root unchanged. */
 static bool lay_out_new(node_t **root, const int *sorted, size_t n) {
     layout_t l{sorted, 0, 1, nullptr};
     size_t perfect = 0; // p
@@ -320,14 +318,13 @@ bool bst_insert_all(node_t **tree, const int *vals, size_t n) {
     return made;
 }
 
-/* Walks `tree` in in-order without a stack, by threading (J. M. Morris,
+/* Counts the nodes of `tree` without a stack, by threading (J. M. Morris,
  * "Traversing binary trees simply and cheaply", Information Processing
- * Letters 9(5), 1979): before descending left from a node, the right link
- * of its in-order predecessor, null as the rightmost node of the left
- * subtree, is pointed back at it, and that thread is cut again when the
- * walk returns through it, so every link is restored by the end. Stores
- * the values in `out` when it is not null, and returns their number. Each
- * link is crossed at most four times: O(n) time.
+ * Letters 9(5), 1979): an in-order walk that, before descending left from a
+ * node, points the right link of its in-order predecessor, null as the
+ * rightmost node of the left subtree, back at it, and cuts that thread
+ * again when it returns through it, so every link is as it was by the end.
+ * Each link is crossed at most four times: O(n) time.
  *
  *       node            node <-.
  *      /               /       |   the thread, followed back once
@@ -335,7 +332,7 @@ bool bst_insert_all(node_t **tree, const int *vals, size_t n) {
  *      \               \       |
  *       pred            pred --'
  */
-static size_t thread_values(node_t *tree, int *out) {
+static size_t thread_count(node_t *tree) {
     size_t n = 0;
     node_t *node = tree;
     while (node != nullptr) {
@@ -350,48 +347,70 @@ static size_t thread_values(node_t *tree, int *out) {
             }
             pred->right = nullptr;
         }
-        if (out != nullptr)
-            out[n] = node->val;
         n++;
         node = node->right;
     }
     return n;
 }
 
-/* Frees every node of `tree` without a stack: a node with a left child is
- * rotated right (the picture of straighten), one without is freed and its
- * right subtree taken next. Each rotation puts one more node on the right
- * spine for good: O(n) time. */
-static void free_flat(node_t *tree) {
-    while (tree != nullptr) {
-        node_t *left = tree->left;
-        if (left != nullptr) {
-            tree->left = left->right;
-            left->right = tree;
-            tree = left;
-        } else {
-            node_t *right = tree->right;
-            std::free(tree);
-            tree = right;
+/* Counts the nodes of `tree`, in pre-order, with a stack of its own for the
+ * right subtrees still to come, one entry for each left link taken above
+ * them at most; a tree that needs more entries than it has is counted by
+ * thread_count instead. Each node is read once, where threading reads most
+ * of them twice and writes some. */
+static size_t count_nodes(node_t *tree) {
+    const node_t *later[128];
+    size_t pending = 0;
+    size_t n = 0;
+    for (const node_t *node = tree; node != nullptr || pending > 0; n++) {
+        if (node == nullptr)
+            node = later[--pending];
+        if (node->right != nullptr) {
+            if (pending == sizeof later / sizeof later[0])
+                return thread_count(tree);
+            later[pending++] = node->right;
         }
+        node = node->left;
+    }
+    return n;
+}
+
+/* Moves the values of the nodes of `from` into the nodes of `to`, a
+ * complete tree of as many nodes, in in-order, freeing every node of
+ * `from`.
+ * `from` is taken apart without a stack: a node with a left child is
+ * rotated right (the picture of straighten), so that the first node in
+ * in-order comes to the top without a left child, and is taken; each
+ * rotation puts a node on the right spine for good, O(n) in all. `to` is
+ * walked with a stack of its own, one entry a level, at most 64. */
+static void move_values(node_t *from, node_t *to) {
+    node_t *path[64]; // the nodes of `to` whose value is still to come, deepest last
+    size_t depth = 0;
+    for (node_t *at = to; at != nullptr || depth > 0;) {
+        for (; at != nullptr; at = at->left)
+            path[depth++] = at;
+        at = path[--depth];
+        while (from->left != nullptr) {
+            node_t *left = from->left;
+            from->left = left->right;
+            left->right = from;
+            from = left;
+        }
+        at->val = from->val;
+        node_t *next = from->right;
+        std::free(from);
+        from = next;
+        at = at->right;
     }
 }
 
 bool bst_relayout(node_t **tree) {
     REQUIRE("bst_relayout", tree != nullptr);
-    const size_t n = thread_values(*tree, nullptr);
-    if (n == 0)
-        return true;
-    auto *vals = static_cast<int *>(std::malloc(n * sizeof(int)));
-    if (vals == nullptr)
-        return false;
-    thread_values(*tree, vals);
+    const size_t n = count_nodes(*tree);
     node_t *root = nullptr;
-    const bool made = lay_out_new(&root, vals, n);
-    std::free(vals);
-    if (!made)
-        return false;
-    free_flat(*tree);
+    if (n == 0 || !lay_out_new(&root, nullptr, n))
+        return n == 0;
+    move_values(*tree, root);
     *tree = root;
     return true;
 }

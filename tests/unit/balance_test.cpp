@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(Batches, InsertAllSorts,
 // Trees of every kind of shape, mirrored ones and equal values included:
 // the same values in the same in-order sequence, in new records made in the
 // van Emde Boas order of the complete tree, as bst_insert_all makes an
-// empty tree's; the array and every old record freed.
+// empty tree's; nothing else allocated, and every old record freed.
 class Relayout : public testing::TestWithParam<balance_case> {};
 
 TEST_P(Relayout, MakesNewRecordsInTheBulkLayout) {
@@ -399,19 +399,15 @@ TEST_P(Relayout, MakesNewRecordsInTheBulkLayout) {
     }
     EXPECT_EQ(shape(t.root), GetParam().after);
     EXPECT_EQ(inorder(t.root), values);
-    EXPECT_EQ(made.allocs, long(n) + (n == 0 ? 0 : 1)); // the nodes and one array of n ints
-    EXPECT_EQ(made.frees, made.allocs);                 // the array and the n old records
+    EXPECT_EQ(made.allocs, long(n));
+    EXPECT_EQ(made.frees, long(n)); // the old records
     std::vector<const node_t *> records;
     collect_records(t.root, records);
     const std::vector<const void *> first = kept(made);
     const std::vector<size_t> ranks = van_emde_boas_ranks(n);
-    ASSERT_EQ(first.size(), std::min<size_t>(n, size_t(alloc_stats::logged) - 1));
+    ASSERT_EQ(first.size(), std::min<size_t>(n, size_t(alloc_stats::logged)));
     for (size_t k = 0; k < first.size(); k++)
         EXPECT_EQ(first[k], records[ranks[k]]) << "node made " << k;
-    for (long i = 0; i < std::min<long>(made.allocs, alloc_stats::logged); i++)
-        if (made.freed[i]) {
-            EXPECT_EQ(made.sizes[i], n * sizeof(int)) << "block " << i;
-        }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -428,9 +424,10 @@ INSTANTIATE_TEST_SUITE_P(
                     balance_case{ascending_chain(16),
                                  "((((1 2 .) 3 4) 5 (6 7 8)) 9 ((10 11 12) 13 (14 15 16)))"}));
 
-// Random insertion of 300 values, more than the hooks log, and a chain
-// deeper than any recursion over it would go on the stack; a quadratic
-// walk would not finish in the test's time limit either.
+// Random insertion of 300 values, more than the hooks log, a tree of many
+// right subtrees pending at once, and a chain deeper than any recursion
+// over it would go on the stack; a quadratic walk would not finish in the
+// test's time limit either.
 TEST(Relayout, AnyTreeAnyDepth) {
     std::mt19937 rng(29);
     std::vector<int> vals(300);
@@ -441,6 +438,24 @@ TEST(Relayout, AnyTreeAnyDepth) {
     std::sort(vals.begin(), vals.end());
     EXPECT_EQ(inorder(random.root), vals);
     EXPECT_TRUE(is_complete(random.root, vals.size()));
+
+    // A left spine of 300 nodes, each with a leaf on its right: more right
+    // subtrees pending at once than a count with a small stack of its own
+    // holds.
+    const int spine = 300;
+    owned_tree caterpillar;
+    for (int i = 0; i < spine; i++) {
+        node_t *node = new_leaf(2 * i);
+        node->left = caterpillar.root;
+        node->right = new_leaf(2 * i + 1);
+        caterpillar.root = node;
+    }
+    ASSERT_TRUE(bst_relayout(&caterpillar.root));
+    std::vector<int> all(2 * spine);
+    for (int i = 0; i < 2 * spine; i++)
+        all[size_t(i)] = i;
+    EXPECT_EQ(inorder(caterpillar.root), all);
+    EXPECT_TRUE(is_complete(caterpillar.root, all.size()));
 
     const int n = 1000000;
     for (bool right : {true, false}) {
@@ -454,14 +469,14 @@ TEST(Relayout, AnyTreeAnyDepth) {
     }
 }
 
-// Each allocation fails in turn, the array first: the tree stays as it was,
-// the same root, shape and records, and everything made is freed.
+// Each allocation fails in turn: the tree stays as it was, the same root,
+// shape and records, and everything made is freed.
 class RelayoutFails : public testing::TestWithParam<std::string> {};
 
 TEST_P(RelayoutFails, LeavesTheTreeAsItWas) {
     owned_tree t;
     t.root = from_shape(GetParam());
-    const long allocs = long(node_count(t.root)) + 1;
+    const long allocs = long(node_count(t.root));
     for (long k = 1; k <= allocs; k++) {
         SCOPED_TRACE(k);
         node_t *root = t.root;
