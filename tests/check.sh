@@ -18,7 +18,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz_seconds=${FUZZ_SECONDS:-60}
 
-section() { printf '\n=== %s (%d s in)\n' "$*" "$SECONDS"; }
+source tests/section_times.sh
+section() {
+  start_section "$*"
+  printf '\n=== %s (%d s in)\n' "$*" "$SECONDS"
+}
 skipped=()
 
 # What the build and the checks use. A missing program or library is found
@@ -167,6 +171,8 @@ contents=$(sed -n "s/^skipped: the packages' paths against Debian's contents ind
 [ -z "$contents" ] || skipped+=("the packages' paths against Debian's contents index (matrix.sh): $contents")
 left_out=$(sed -n 's/.*bst_bench: not found, left out: //p' "$logs/test.log" | head -n 1)
 [ -z "$left_out" ] || skipped+=("the benchmark's peers $left_out: not installed")
+
+times_table "The sections' CPU time (user and system) and wall time, in seconds:"
 
 printf '\nSkipped: %s\n' "${#skipped[@]}"
 for item in "${skipped[@]}"; do

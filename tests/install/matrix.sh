@@ -33,7 +33,11 @@ rm -rf "$out"
 mkdir -p "$out/logs"
 jobs=$(nproc)
 
-section() { printf '\n=== matrix: %s (%d s in)\n' "$*" "$SECONDS"; }
+source tests/section_times.sh
+section() {
+  start_section "$*"
+  printf '\n=== matrix: %s (%d s in)\n' "$*" "$SECONDS"
+}
 fail() {
   echo "matrix: $*" >&2
   exit 1
@@ -599,4 +603,5 @@ quiet cmake -S . -B "$out/multi" -G "Ninja Multi-Config"
 cmake --build "$out/multi" --config Release
 ctest --test-dir "$out/multi" -C Release -j "$jobs" --output-on-failure --no-tests=error --output-junit junit.xml
 
+times_table "matrix: the sections' CPU time (user and system) and wall time, in seconds:"
 printf '\nmatrix: every configuration passed, in %d s\n' "$SECONDS"
