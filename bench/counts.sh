@@ -50,8 +50,10 @@ command -v valgrind >/dev/null || { echo "counts.sh: needs valgrind" >&2; exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The program runs from a path of the same length on every run, so that its
-# stack, and the simulated caches' view of it, are laid out the same.
-cp "$exe" "$work/bst_counts"
+# stack, and the simulated caches' view of it, are laid out the same. A link
+# to it, not a copy, so that it finds the build's shared library through
+# its run path relative to its own folder.
+ln -s "$(readlink -f "$exe")" "$work/bst_counts"
 
 # "NAME random", "NAME sorted" or both: the tables each contender is in.
 "$work/bst_counts" list >"$work/list"

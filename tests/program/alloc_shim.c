@@ -1,7 +1,8 @@
-/* A malloc and free to preload into a program run by the tests. It watches
+/* A malloc and free linked into a build of the program for the tests, which
+ * take the place of the C library's for the whole process. They watch
  * the requests of one size, that of a tree node, and
- *   - makes the one numbered ALLOC_SHIM_FAIL (1-based) fail, if set;
- *   - at exit writes "watched W live L\n" to the file descriptor
+ *   - make the one numbered ALLOC_SHIM_FAIL (1-based) fail, if set;
+ *   - at exit write "watched W live L\n" to the file descriptor
  *     ALLOC_SHIM_FD: how many such requests there were, and how many of the
  *     blocks they got were never freed.
  * ALLOC_SHIM_SIZE gives the size in bytes; without it nothing is watched.

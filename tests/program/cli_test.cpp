@@ -35,7 +35,7 @@ namespace {
 
 const size_t output_limit = 1 << 20; // far more than any run of bst writes
 const auto time_limit = std::chrono::seconds(10);
-const bool have_shim = BST_ALLOC_SHIM[0] != '\0';
+const bool have_shim = BST_HAVE_SHIM != 0;
 
 struct run_options {
     std::string input;                   // written to bst's standard input, a pipe
@@ -115,10 +115,9 @@ run_result run(const run_options &o) {
 
     std::vector<std::string> env;
     for (char **e = environ; *e != nullptr; e++)
-        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "ALLOC_SHIM_", 11) != 0)
+        if (std::strncmp(*e, "ALLOC_SHIM_", 11) != 0)
             env.emplace_back(*e);
     if (have_shim) {
-        env.emplace_back(std::string("LD_PRELOAD=") + BST_ALLOC_SHIM);
         env.emplace_back("ALLOC_SHIM_SIZE=" + std::to_string(sizeof(node_t)));
         env.emplace_back("ALLOC_SHIM_FD=3");
         env.emplace_back("ALLOC_SHIM_FAIL=" + std::to_string(o.fail_alloc));
