@@ -52,7 +52,7 @@ def main():
         failures.append("docs/library.md: no sentence \"The operations with a checked "
                         "precondition: ...\"")
     required = set()
-    for path in glob.glob(os.path.join(root, "src", "*.cpp")):
+    for path in glob.glob(os.path.join(glob.escape(root), "src", "*.cpp")):
         with open(path, encoding="utf-8") as f:
             required |= set(re.findall(r'REQUIRE\("(bst_[a-z_]+)"', f.read()))
 

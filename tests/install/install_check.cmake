@@ -39,9 +39,14 @@ else()
   set(license share/doc/bst/LICENSE)
 endif()
 set(libdir ${prefix}/${CMAKE_INSTALL_LIBDIR})
+file(RELATIVE_PATH libdir_from_work ${WORK_DIR} ${libdir})
 
+# Each step runs in WORK_DIR, which the paths given to pkg-config and the
+# loader are relative to: the prefix's own path may hold a space, a colon or
+# a quote, which pkg-config's search path and its flags, a run path and
+# LD_LIBRARY_PATH split or read as a quote.
 function(step)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "failed (${rc}): ${ARGN}")
   endif()
@@ -49,9 +54,10 @@ endfunction()
 
 # Files of a plain install: the license, and nothing that only packages carry.
 function(plain_files root what)
-  file(GLOB_RECURSE debian_only RELATIVE ${root} ${root}/share/lintian/* ${root}/share/doc/*/copyright
-       ${root}/share/doc/*/changelog.Debian.gz
-       ${root}/share/doc/*/changelog.gz ${root}/share/doc/*/NEWS.Debian.gz)
+  string(REGEX REPLACE "([][*?])" "[\\1]" pattern ${root}) # the root's own characters, taken as they are
+  file(GLOB_RECURSE debian_only RELATIVE ${root} ${pattern}/share/lintian/* ${pattern}/share/doc/*/copyright
+       ${pattern}/share/doc/*/changelog.Debian.gz
+       ${pattern}/share/doc/*/changelog.gz ${pattern}/share/doc/*/NEWS.Debian.gz)
   if(NOT EXISTS ${root}/share/doc/bst/LICENSE OR debian_only)
     message(FATAL_ERROR "${what} has no share/doc/bst/LICENSE or has Debian's files: ${debian_only}")
   endif()
@@ -82,7 +88,8 @@ file(STRINGS ${prefix}/include/bst/tree.h header_version REGEX "^#define BST_VER
 list(TRANSFORM header_version REPLACE "^#define BST_VERSION_[A-Z]+ " "")
 list(JOIN header_version "." header_version)
 include(${libdir}/cmake/bst/bstConfigVersion.cmake)
-execute_process(COMMAND pkg-config --modversion ${libdir}/pkgconfig/bst.pc OUTPUT_VARIABLE pc_version
+set(ENV{PKG_CONFIG_PATH} ${libdir_from_work}/pkgconfig)
+execute_process(COMMAND pkg-config --modversion bst OUTPUT_VARIABLE pc_version WORKING_DIRECTORY ${WORK_DIR}
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 if(NOT header_version STREQUAL PACKAGE_VERSION OR NOT header_version STREQUAL pc_version)
   message(FATAL_ERROR "versions differ: header ${header_version}, CMake package ${PACKAGE_VERSION}, "
@@ -104,7 +111,7 @@ set(runpath "${CMAKE_MATCH_2}")
 if(NOT dynamic MATCHES "NEEDED[^\n]*libbsttree\\.so")
   set(runpath_ok TRUE) # the static library is in the program
 elseif(CMAKE_SKIP_INSTALL_RPATH)
-  set(library_path LD_LIBRARY_PATH=${libdir})
+  set(library_path LD_LIBRARY_PATH=${libdir_from_work})
   string(COMPARE EQUAL "${runpath}" "" runpath_ok)
 else()
   string(REGEX MATCH "^\\$ORIGIN/" runpath_ok "${runpath}")
@@ -120,13 +127,17 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "^ordre croissant:\n1\n2\n")
 endif()
 
 # find_package(bst), with the generator and compilers of the build: a C and
-# C++ project, then a C-only one.
+# C++ project, then a C-only one. Their own libraries are found through a
+# run path relative to the programs, as this project's are.
 function(cmake_consumer name source)
   step(${CMAKE_COMMAND} -S ${source} -B ${WORK_DIR}/${name} -G ${CMAKE_GENERATOR}
        -D CMAKE_C_COMPILER=${CMAKE_C_COMPILER} -D CMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
-       -D CMAKE_BUILD_TYPE=${CONFIG} -D CMAKE_PREFIX_PATH=${prefix} ${ARGN})
+       -D CMAKE_BUILD_TYPE=${CONFIG} -D CMAKE_PREFIX_PATH=${prefix} -D CMAKE_BUILD_RPATH_USE_ORIGIN=ON ${ARGN})
   step(${CMAKE_COMMAND} --build ${WORK_DIR}/${name} --config ${CONFIG})
-  step(${cmake_bin}/ctest --test-dir ${WORK_DIR}/${name} -C ${CONFIG} --output-on-failure)
+  # The tests run in their build folder, and find the library through a path
+  # relative to it, wherever the prefix is.
+  step(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=../${libdir_from_work}
+       ${cmake_bin}/ctest --test-dir ${WORK_DIR}/${name} -C ${CONFIG} --output-on-failure)
 endfunction()
 cmake_consumer(find_package ${tests}/consumer)
 cmake_consumer(find_package_c ${tests}/c_consumer)
@@ -247,17 +258,17 @@ endif()
 
 # pkg-config, the plain query for either kind of library; a program linked
 # with the shared one is told where to find it at run time.
-set(ENV{PKG_CONFIG_PATH} ${libdir}/pkgconfig)
 if(DEFINED SYSROOT)
-  set(ENV{PKG_CONFIG_SYSROOT_DIR} ${SYSROOT})
+  file(RELATIVE_PATH sysroot_from_work ${WORK_DIR} ${SYSROOT})
+  set(ENV{PKG_CONFIG_SYSROOT_DIR} ${sysroot_from_work})
   set(ENV{PKG_CONFIG_ALLOW_SYSTEM_CFLAGS} 1) # /usr/include is the root's, not this machine's
   set(ENV{PKG_CONFIG_ALLOW_SYSTEM_LIBS} 1)
 endif()
 if(EXISTS ${libdir}/libbsttree.so)
-  set(rpath -Wl,-rpath,${libdir})
+  set(rpath -Wl,-rpath,$ORIGIN/${libdir_from_work}) # the programs are written to WORK_DIR
 endif()
 execute_process(COMMAND pkg-config --cflags --libs bst OUTPUT_VARIABLE flags RESULT_VARIABLE rc
-                OUTPUT_STRIP_TRAILING_WHITESPACE)
+                WORKING_DIRECTORY ${WORK_DIR} OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "pkg-config --cflags --libs bst failed")
 endif()
@@ -265,9 +276,9 @@ endif()
 foreach(folder includedir:${prefix}/include libdir:${libdir})
   string(REGEX MATCH "^[a-z]+" variable ${folder})
   string(REGEX REPLACE "^[a-z]+:" "" want ${folder})
-  execute_process(COMMAND pkg-config --variable=${variable} bst OUTPUT_VARIABLE got
+  execute_process(COMMAND pkg-config --variable=${variable} bst OUTPUT_VARIABLE got WORKING_DIRECTORY ${WORK_DIR}
                   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  file(REAL_PATH "${got}" got) # pkg-config puts PKG_CONFIG_SYSROOT_DIR before it
+  file(REAL_PATH "${got}" got BASE_DIRECTORY ${WORK_DIR}) # PKG_CONFIG_SYSROOT_DIR comes before it
   file(REAL_PATH ${want} want)
   if(NOT got STREQUAL want)
     message(FATAL_ERROR "bst.pc names ${got} as its ${variable}, not ${want}")
@@ -293,13 +304,24 @@ step(${CMAKE_C_COMPILER} -std=c11 ${tests}/consumer/consumer.c -Wl,-Bstatic ${fl
 step(${WORK_DIR}/pkg_config_static)
 expect_kind(${WORK_DIR}/pkg_config_static static "-Wl,-Bstatic $(pkg-config --libs bst) -Wl,-Bdynamic")
 
-# Meson's dependency('bst'), through the same pkg-config file.
+# Meson's dependency('bst'), through the same pkg-config file. Meson runs
+# pkg-config in the folder it is started in, and compiles in its build
+# folder: it is started there, the paths made relative to it.
 find_program(MESON meson)
+function(meson_consumer name source)
+  set(meson_env PKG_CONFIG_PATH=../$ENV{PKG_CONFIG_PATH})
+  if(DEFINED SYSROOT)
+    list(APPEND meson_env PKG_CONFIG_SYSROOT_DIR=../${sysroot_from_work})
+  endif()
+  file(MAKE_DIRECTORY ${WORK_DIR}/${name})
+  step(${CMAKE_COMMAND} -E chdir ${WORK_DIR}/${name} ${CMAKE_COMMAND} -E env ${meson_env}
+       ${MESON} setup ${ARGN} . ${source})
+  step(${MESON} compile -C ${WORK_DIR}/${name})
+endfunction()
 if(MESON)
   foreach(static false true)
-    step(${MESON} setup -D prefer_static=${static} ${WORK_DIR}/meson-${static} ${tests}/c_consumer)
-    step(${MESON} compile -C ${WORK_DIR}/meson-${static})
-    step(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir} ${WORK_DIR}/meson-${static}/own_names)
+    meson_consumer(meson-${static} ${tests}/c_consumer -D prefer_static=${static})
+    step(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir_from_work} ${WORK_DIR}/meson-${static}/own_names)
     if(static)
       expect_kind(${WORK_DIR}/meson-${static}/own_names static "meson -D prefer_static=true")
     else()
@@ -307,9 +329,8 @@ if(MESON)
     endif()
   endforeach()
   # The C++ face, <bst/tree.hpp>, through the same dependency.
-  step(${MESON} setup ${WORK_DIR}/meson-hpp ${tests}/consumer)
-  step(${MESON} compile -C ${WORK_DIR}/meson-hpp)
-  step(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir} ${WORK_DIR}/meson-hpp/consumer_hpp)
+  meson_consumer(meson-hpp ${tests}/consumer)
+  step(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir_from_work} ${WORK_DIR}/meson-hpp/consumer_hpp)
 else()
   message(STATUS "meson not found: the Meson consumers were not built")
 endif()
