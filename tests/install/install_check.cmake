@@ -105,7 +105,8 @@ endforeach()
 
 # The installed bst finds a shared library from its own folder, unless it
 # was built, as packages are, to look for it in the system's folders alone.
-execute_process(COMMAND ${CMAKE_READELF} -d ${program} OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${CMAKE_READELF} -d ${program} OUTPUT_VARIABLE dynamic
+                COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCH "\\((RPATH|RUNPATH)\\)[^[]*\\[([^]]*)\\]" _ "${dynamic}")
 set(runpath "${CMAKE_MATCH_2}")
 if(NOT dynamic MATCHES "NEEDED[^\n]*libbsttree\\.so")
@@ -172,7 +173,8 @@ function(expect_kind program want what)
     get_filename_component(name ${program} NAME)
     set(program ${dir}/${CONFIG}/${name})
   endif()
-  execute_process(COMMAND ${CMAKE_READELF} -d ${program} OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${CMAKE_READELF} -d ${program} OUTPUT_VARIABLE dynamic
+                  COMMAND_ERROR_IS_FATAL ANY)
   if(dynamic MATCHES "NEEDED[^\n]*libbsttree\\.so")
     set(got shared)
   else()

@@ -12,6 +12,7 @@
 #   the version node SYMBOLS gives it, and those nodes, and needs no C++
 #   runtime library either.
 nm=$1 readelf=$2 header=$3 symbols=$4 archive=$5 shared=$6
+export LC_ALL=C # the tools' output is read, and sorted, in the C locale
 status=0
 differs() { # WHAT LISTED FOUND
     printf '%s\n' "$2" >"$tmp/listed"

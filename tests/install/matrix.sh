@@ -28,6 +28,7 @@
 #  12. Ninja Multi-Config, passing the whole suite
 set -Eeuo pipefail
 cd "$(dirname "$0")/../.."
+export LC_ALL=C # the tools' output is read in the C locale (the quick round below runs in French)
 out="$PWD/build/matrix"
 rm -rf "$out"
 mkdir -p "$out/logs"
@@ -86,6 +87,35 @@ quiet_build "$out/no-tests"
 [ "$(ctest --test-dir "$out/no-tests" -N | tail -n 1)" = "Total Tests: 0" ] || fail "BUILD_TESTING=OFF has tests"
 "$out/no-tests/bst" <examples/balanced.txt >/dev/null
 echo "no tests, nothing looked for but CMake and the compilers; bst builds and runs"
+
+# The quick round (the preset test, the whole suite) in a copy of the source
+# whose path holds what a shell, a run path, LD_PRELOAD or pkg-config splits
+# on or reads as a quote (a space, a colon, a quote, a dollar, parentheses,
+# an accent; not those CMake itself refuses in a build's path: ; " \ | # [),
+# in French, and as a user other than root (nobody, when this runs as
+# root). It runs beside the Debian packages' sections, whose lintian and
+# dpkg runs leave cores idle, and is waited for after them; it is stopped,
+# and its folder removed, if the matrix stops first.
+strange_root=$(mktemp -d)
+strange="$strange_root/x y:z'q\$w&v(1)!é"
+mkdir -p "$strange/bst" "$strange_root/home" "$strange_root/locale"
+tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$strange/bst"
+localedef -i fr_FR -f UTF-8 "$strange_root/locale/fr_FR.UTF-8" ||
+  fail "localedef could not write fr_FR.UTF-8 (the locales package is needed)"
+as_user=() user=$(id -un)
+if [ "$(id -u)" = 0 ]; then
+  chown -R nobody: "$strange_root"
+  as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups) user=nobody
+fi
+strange_log="$out/strange-folder.log"
+# Its CPU time is counted where it ends, in the section running then; it
+# writes it at its end too.
+(cd "$strange/bst" && exec setsid timeout 1800 "${as_user[@]}" env HOME="$strange_root/home" \
+  LOCPATH="$strange_root/locale" LANG=fr_FR.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE= bash -c \
+  'source tests/section_times.sh && cmake --workflow --preset test && echo "CPU time: $(seconds "$(cpu_ticks)") s"') \
+  >"$strange_log" 2>&1 &
+strange_pid=$!
+trap 'kill -- -"$strange_pid" 2>/dev/null || true; rm -rf "$strange_root"' EXIT
 
 section "Debian packages"
 for tool in lintian dh dpkg-buildpackage; do
@@ -515,6 +545,16 @@ else
   echo "apt-file: none of the $(wc -l <"$out/paths") paths of the ${#debs[@]} packages is a file of" \
     "a Debian package (/usr/bin/dpkg, searched with them, is found)"
 fi
+
+section "the quick round in a strange folder, in French, as $user"
+wait "$strange_pid" || { tail -n 40 "$strange_log"; fail "the quick round failed in \"$strange/bst\" (the whole output: $strange_log)"; }
+summary=$(grep -E '^[0-9]+% tests passed, 0 tests failed out of [0-9]+$' "$strange_log") ||
+  fail "the quick round in \"$strange/bst\" ran no suite (the whole output: $strange_log)"
+# It skips what the quick round skips anywhere (a Debug build), no more:
+# check.sh's list of the skips allowed in the build test.
+strange_skips=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$strange_log" | sort | xargs)
+[ "$strange_skips" = "docs.counts" ] || fail "the quick round in \"$strange/bst\" skipped: $strange_skips"
+echo "in \"$strange/bst\", LANG=fr_FR.UTF-8, as $user: $summary; $(tail -n 1 "$strange_log")"
 
 section "shared library"
 # Configured for /usr, whose library folder the loader searches anyway, and
