@@ -8,7 +8,8 @@
 #   5. the suite once more with clang's coverage: line and branch figures
 #      of src/
 #   6. every way to configure, install and consume the project (matrix.sh)
-#   7. the libFuzzer targets, FUZZ_SECONDS each (default 60)
+#   7. the libFuzzer targets, FUZZ_SECONDS each (default 60), in the
+#      background while 8 runs
 #   8. lint (clang-tidy on src/, on the compile commands of the Debug and the
 #      Release build); formatting is a test of the suite (format)
 # First it installs the Debian packages it needs that the machine lacks,
@@ -34,7 +35,7 @@ installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = i
 if command -v dpkg-query >/dev/null; then
   for package in cmake ninja-build g++ clang clang-format clang-tidy valgrind libgtest-dev \
                  libgmock-dev libbenchmark-dev libboost-dev libabsl-dev python3 groff-base man-db pkgconf \
-                 meson dpkg-dev lintian abigail-tools build-essential debhelper apt-file; do
+                 meson dpkg-dev lintian abigail-tools build-essential debhelper apt-file locales; do
     installed "$package" || need+=("$package")
   done
   if ! installed clang; then
@@ -96,11 +97,13 @@ llvm=$(dirname "$(readlink -f "$(command -v clang++)")") # the llvm tools of tha
 section "build and install matrix"
 bash tests/install/matrix.sh 2>&1 | tee "$logs/matrix.log"
 
-section "fuzzing, ${fuzz_seconds} s per target, the targets side by side"
+section "fuzzing, ${fuzz_seconds} s per target, the targets side by side, beside lint"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target bst_fuzz_input bst_fuzz_tree bst_fuzz_program
-# The three targets run side by side, each for FUZZ_SECONDS, and timeout
-# stops any that hangs; a failure shows the end of that target's log.
+# The three targets run side by side in the background, each for
+# FUZZ_SECONDS of wall time whatever cores it gets, while lint runs (on two
+# cores, the run's shortest way through both); timeout stops any target
+# that hangs, and a failure shows the end of that target's log.
 declare -A pid
 for target in input tree program; do
   corpus=build/fuzz/corpus-$target
@@ -112,18 +115,7 @@ for target in input tree program; do
     >"build/fuzz/fuzz_$target.log" 2>&1 &
   pid[$target]=$!
 done
-failed=0
-for target in input tree program; do
-  log=build/fuzz/fuzz_$target.log
-  if ! wait "${pid[$target]}"; then
-    tail -n 40 "$log"
-    echo "fuzz_$target failed; the input that failed is named in the log above" >&2
-    failed=1
-  else
-    echo "fuzz_$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log")"
-  fi
-done
-[ "$failed" = 0 ] || exit 1
+trap 'kill "${pid[@]}" 2>/dev/null || true' EXIT # stopped if lint fails
 
 section "lint"
 # On the compile commands of a Debug and of a Release build: the analyzer's
@@ -139,6 +131,21 @@ for build in test memcheck; do
     examples/range.cpp bench/contenders/tree_hpp.cpp
 done
 echo "clang-tidy: no warnings on src/ and tree.hpp, Debug and Release"
+
+section "fuzzing: the targets' results"
+failed=0
+for target in input tree program; do
+  log=build/fuzz/fuzz_$target.log
+  if ! wait "${pid[$target]}"; then
+    tail -n 40 "$log"
+    echo "fuzz_$target failed; the input that failed is named in the log above" >&2
+    failed=1
+  else
+    echo "fuzz_$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log")"
+  fi
+done
+[ "$failed" = 0 ] || exit 1
+trap - EXIT
 
 # What did not run, and why. Each build may skip only the tests listed
 # here; the reason shown is the one the test gave. Any other skip, or one
