@@ -176,6 +176,8 @@ if grep -q 'no Meson' "$logs/matrix.log"; then
 fi
 contents=$(sed -n "s/^skipped: the packages' paths against Debian's contents index: //p" "$logs/matrix.log")
 [ -z "$contents" ] || skipped+=("the packages' paths against Debian's contents index (matrix.sh): $contents")
+upgrade=$(sed -n "s/^skipped: the upgrade path from 1.0.0: //p" "$logs/matrix.log")
+[ -z "$upgrade" ] || skipped+=("the upgrade path from 1.0.0 (matrix.sh): $upgrade")
 left_out=$(sed -n 's/.*bst_bench: not found, left out: //p' "$logs/test.log" | head -n 1)
 [ -z "$left_out" ] || skipped+=("the benchmark's peers $left_out: not installed")
 

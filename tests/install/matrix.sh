@@ -419,7 +419,14 @@ dpkg-deb -e "$deb1" "$out/deb1/control"
   -O"$out/deb1/symbols" -c4) || fail "the symbols file of libbsttree1 is not what dpkg-gensymbols finds"
 cmp -s <(gzip -dc "$out/deb1/root/usr/share/doc/libbsttree1/changelog.gz") NEWS.md ||
   fail "libbsttree1: changelog.gz is not NEWS.md"
-bash tests/install/upgrade/upgrade.sh "$out/upgrade" "$deb1" "$lib" || fail "the upgrade path above failed"
+status=0
+said=$(bash tests/install/upgrade/upgrade.sh "$out/upgrade" "$deb1" "$lib" 2>&1) || status=$?
+if [ "$status" = 77 ]; then
+  echo "skipped: the upgrade path from 1.0.0: $said"
+else
+  echo "$said"
+  [ "$status" = 0 ] || fail "the upgrade path above failed"
+fi
 
 section "debhelper: a packager's debian/ folder"
 # Made by the lines docs/installing.md gives (after the debian-folder

@@ -37,6 +37,14 @@ lib=usr/lib/$multiarch
 # package, with the shared library): libbsttree1 unpacked into
 # WORK/pkg-VERSION, and with libbsttree-dev, what its users built on, into
 # WORK/dev-VERSION.
+# A clone without their history (a shallow one) cannot build them: that is
+# said, with exit status 77, and the caller reports the check as skipped.
+for version in 1.0.0 1.1.0; do
+  git -C "$source_dir" cat-file -e "${commit[$version]}^{commit}" 2>/dev/null || {
+    echo "this clone lacks $version's commit ${commit[$version]} (a shallow clone?)"
+    exit 77
+  }
+done
 for version in 1.0.0 1.1.0; do
   src="$work/src-$version"
   mkdir -p "$src"
