@@ -91,6 +91,23 @@ struct keys_t {
     uint64_t walk = 0;             // walk_hash() of `sorted`
 };
 
+// What each neighbour lookup of `near` finds among `sorted`, into
+// out[ceil_kind] to out[lower_kind].
+inline void neighbours(const std::vector<int> &sorted, const std::vector<int> &near, tally *out) {
+    const auto b = sorted.begin(), e = sorted.end();
+    for (int v : near) {
+        const auto at = std::lower_bound(b, e, v), above = std::upper_bound(b, e, v);
+        if (at != e)
+            out[ceil_kind].add(*at);
+        if (above != b)
+            out[floor_kind].add(*(above - 1));
+        if (above != e)
+            out[higher_kind].add(*above);
+        if (at != b)
+            out[lower_kind].add(*(at - 1));
+    }
+}
+
 inline keys_t make_keys(int64_t n) {
     keys_t k;
     const auto count = static_cast<size_t>(n);
@@ -111,18 +128,7 @@ inline keys_t make_keys(int64_t n) {
         k.hit.add(v);
         k.walk = walk_hash_step(k.walk, v);
     }
-    const auto b = k.sorted.begin(), e = k.sorted.end();
-    for (int v : k.near) {
-        const auto at = std::lower_bound(b, e, v), above = std::upper_bound(b, e, v);
-        if (at != e)
-            k.neighbour[ceil_kind].add(*at);
-        if (above != b)
-            k.neighbour[floor_kind].add(*(above - 1));
-        if (above != e)
-            k.neighbour[higher_kind].add(*above);
-        if (at != b)
-            k.neighbour[lower_kind].add(*(at - 1));
-    }
+    neighbours(k.sorted, k.near, k.neighbour);
     k.neighbour[find_kind] = k.hit;
     return k;
 }
@@ -131,14 +137,15 @@ inline keys_t make_keys(int64_t n) {
 
 // The passes a contender takes part in.
 enum pass_bits : unsigned {
-    insert_pass = 1,    // built from the keys in random order, timed
-    random_built = 2,   // lookups and the walk on a container built from them
-    delete_pass = 4,    // erasing every key; destroying a full container
-    sorted_pass = 8,    // built from the keys in increasing order, timed, then searched
-    sorted_chain = 16,  // the same at the least n alone, if small: one by one, sorted
-                        // keys make a chain, and the build takes quadratic time
-    lookups_sorted = 32 // the lookups and the walk of random_built run on the container
-                        // built from the keys in increasing order instead
+    insert_pass = 1,     // built from the keys in random order, timed
+    random_built = 2,    // lookups and the walk on a container built from them
+    delete_pass = 4,     // erasing every key; destroying a full container
+    sorted_pass = 8,     // built from the keys in increasing order, timed, then searched
+    sorted_chain = 16,   // the same at the least n alone, if small: one by one, sorted
+                         // keys make a chain, and the build takes quadratic time
+    lookups_sorted = 32, // the lookups and the walk of random_built run on the container
+                         // built from the keys in increasing order instead
+    timed_only = 64      // left out of the count tables (see bst_counts.cpp)
 };
 
 // A container behind plain functions; `c` is what create() made. A null
@@ -150,8 +157,10 @@ struct contender {
     // Fills the empty container with vals, in that order.
     void (*build)(void *c, const std::vector<int> &vals);
     // What the passes on a built container see after the build: the tree's
-    // bst_balance for `tree-balanced`, timed alone as the balance pass.
+    // bst_balance for `tree-balanced`, its re-layout for `tree-relaid`, timed
+    // alone as the pass `finish_name` on a container just built.
     void (*finish)(void *c);
+    const char *finish_name;
     // What the lookup of each key found, the keys one after the other
     // (throughput), and each key made to depend on what the previous lookup
     // found (latency): it is xored with the value found, and-ed with `zero`,

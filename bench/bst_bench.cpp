@@ -17,18 +17,25 @@
 //   container built from the random keys, or for `multiset-hint-if-converted`
 //   from the sorted ones; `search-sorted`, searching the container built from
 //   sorted keys;
-// - `balance` (bst_balance of a tree built by insertion), `delete` (every
-//   key, in another order) and `destroy` (a full container), each in a child.
+// - `balance` (bst_balance of a tree built by insertion) and `relayout`
+//   (its re-layout), `delete` (every key, in another order) and `destroy`
+//   (a full container), each in a child.
 // Every pass checks what it found against the keys (a count and a sum, or a
 // hash of the walk), so no work can be left out; a wrong result fails the
-// run. The time of a benchmark is per pass over the n keys.
+// run. The time of a benchmark is per pass over its keys: the n keys, or for
+// a lookup at most BST_BENCH_LOOKUPS of them (the counter `keys` says how
+// many).
 //
-//   BST_BENCH_SIZES  the values of n (default "10000 100000 1000000")
-//   BST_BENCH_OPS    operations per timed repetition: each repeats its pass
-//                    over the n keys as often as fits (default 200000), and
-//                    at least BST_BENCH_PASSES times (default 3) as long as
-//                    that stays within BST_BENCH_MAX_OPS operations (default
-//                    3000000): once, at 10^7 keys
+//   BST_BENCH_SIZES    the values of n (default "10000 100000 1000000")
+//   BST_BENCH_OPS      operations per timed repetition: each repeats its pass
+//                      over its keys as often as fits (default 200000), and
+//                      at least BST_BENCH_PASSES times (default 3) as long as
+//                      that stays within BST_BENCH_MAX_OPS operations
+//                      (default 3000000): once, at 10^7 keys
+//   BST_BENCH_LOOKUPS  the most keys a lookup pass asks for (default: all
+//                      n); fewer are the first of each shuffled set, a
+//                      random sample of it, so that a lookup on a large
+//                      container takes less time
 // At the end it writes on standard error the largest resident set of the
 // process and of any of its children.
 #include "bench_common.h"
@@ -265,10 +272,12 @@ void *built_from_random(const contender *c, const keys_t &k) {
     return t;
 }
 
-void bm_balance(benchmark::State &state, const contender *c) {
+// The finishing pass alone (bst_balance, the re-layout) on a container
+// just built by insertion in the child.
+void bm_finish(benchmark::State &state, const contender *c) {
     const keys_t &k = keys(state.range(0));
     child_passes(
-        state, "balancing",
+        state, c->finish_name,
         [&] {
             void *t = c->create();
             c->build(t, k.insert);
@@ -325,13 +334,63 @@ void on_kept(benchmark::State &state, const contender *c, const std::vector<int>
             return;
 }
 
-// The key sets of the lookups, and what each must find.
-const std::vector<int> &lookup_keys(const keys_t &k, unsigned kind, bool absent) {
-    return absent ? k.absent : kind == bench::find_kind ? k.lookup : k.near;
+// The keys of the lookups at n, at most `lookup_cap` of each set, and what
+// each lookup must find.
+struct probes_t {
+    const std::vector<int> *hit, *absent, *near;
+    tally found[bench::lookup_kinds];
+    std::vector<int> sample[3]; // the first of each set, when not all of it
+};
+
+size_t lookup_cap = 0; // BST_BENCH_LOOKUPS, or 0: every key
+
+size_t lookup_count(int64_t n) {
+    const auto all = static_cast<size_t>(n);
+    return lookup_cap > 0 && lookup_cap < all ? lookup_cap : all;
 }
 
-tally lookup_expected(const keys_t &k, unsigned kind, bool absent) {
-    return absent ? tally{} : k.neighbour[kind];
+const probes_t &probes(int64_t n) {
+    static std::map<int64_t, probes_t> made;
+    auto it = made.find(n);
+    if (it != made.end())
+        return it->second;
+    const keys_t &k = keys(n);
+    probes_t &p = made[n];
+    const size_t m = lookup_count(n);
+    if (m == k.lookup.size()) {
+        p.hit = &k.lookup;
+        p.absent = &k.absent;
+        p.near = &k.near;
+        std::copy(k.neighbour, k.neighbour + bench::lookup_kinds, p.found);
+        return p;
+    }
+    const std::vector<int> *whole[] = {&k.lookup, &k.absent, &k.near};
+    for (int i = 0; i < 3; i++)
+        p.sample[i].assign(whole[i]->begin(), whole[i]->begin() + static_cast<ptrdiff_t>(m));
+    p.hit = &p.sample[0];
+    p.absent = &p.sample[1];
+    p.near = &p.sample[2];
+    for (int v : *p.hit)
+        p.found[bench::find_kind].add(v);
+    bench::neighbours(k.sorted, *p.near, p.found);
+    return p;
+}
+
+const std::vector<int> &lookup_keys(const probes_t &p, unsigned kind, bool absent) {
+    return absent ? *p.absent : kind == bench::find_kind ? *p.hit : *p.near;
+}
+
+tally lookup_expected(const probes_t &p, unsigned kind, bool absent) {
+    return absent ? tally{} : p.found[kind];
+}
+
+// Times a lookup pass on the kept container, over the keys `keys(p)`.
+template <typename Keys, typename Pass>
+void lookups_on_kept(benchmark::State &state, const contender *c,
+                     const std::vector<int> keys_t::*from, const char *what, Keys keys, Pass pass) {
+    const probes_t &p = probes(state.range(0));
+    on_kept(state, c, from, what, [&](const void *t, const keys_t &) { return pass(t, p); });
+    state.counters["keys"] = static_cast<double>(keys(p).size());
 }
 
 // The chained passes' `zero`, which the compiler of the passes cannot see.
@@ -340,20 +399,25 @@ int zero = 0;
 void bm_lookup(benchmark::State &state, const contender *c, unsigned kind, bool absent,
                bool chained) {
     const char *what = absent ? "miss" : lookup_names[kind];
-    on_kept(state, c, bench::lookup_source(c), what, [=](const void *t, const keys_t &k) {
-        const auto &vs = lookup_keys(k, kind, absent);
-        const tally got = chained ? c->chained[kind](t, vs, zero) : c->lookup[kind](t, vs);
-        return got == lookup_expected(k, kind, absent);
-    });
+    lookups_on_kept(
+        state, c, bench::lookup_source(c), what,
+        [=](const probes_t &p) -> const std::vector<int> & { return lookup_keys(p, kind, absent); },
+        [=](const void *t, const probes_t &p) {
+            const auto &vs = lookup_keys(p, kind, absent);
+            const tally got = chained ? c->chained[kind](t, vs, zero) : c->lookup[kind](t, vs);
+            return got == lookup_expected(p, kind, absent);
+        });
 }
 
 // A batched lookup, over the keys of the same lookup one at a time.
 void bm_batched(benchmark::State &state, const contender *c, unsigned kind) {
-    on_kept(state, c, bench::lookup_source(c), "batched lookup",
-            [=](const void *t, const keys_t &k) {
-                return c->batched[kind](t, lookup_keys(k, kind, false)) ==
-                       lookup_expected(k, kind, false);
-            });
+    lookups_on_kept(
+        state, c, bench::lookup_source(c), "batched lookup",
+        [=](const probes_t &p) -> const std::vector<int> & { return lookup_keys(p, kind, false); },
+        [=](const void *t, const probes_t &p) {
+            return c->batched[kind](t, lookup_keys(p, kind, false)) ==
+                   lookup_expected(p, kind, false);
+        });
 }
 
 void bm_walk(benchmark::State &state, const contender *c) {
@@ -362,9 +426,12 @@ void bm_walk(benchmark::State &state, const contender *c) {
 }
 
 void bm_search_sorted(benchmark::State &state, const contender *c) {
-    on_kept(state, c, &keys_t::sorted, "search", [=](const void *t, const keys_t &k) {
-        return c->lookup[bench::find_kind](t, k.lookup) == k.hit;
-    });
+    lookups_on_kept(
+        state, c, &keys_t::sorted, "search",
+        [](const probes_t &p) -> const std::vector<int> & { return *p.hit; },
+        [=](const void *t, const probes_t &p) {
+            return c->lookup[bench::find_kind](t, *p.hit) == p.found[bench::find_kind];
+        });
 }
 
 // ---- Registration ----------------------------------------------------------
@@ -388,8 +455,10 @@ void add(const std::string &op, const contender *c, int64_t n, int64_t iteration
 // and only up to this n.
 constexpr int64_t chain_limit = 10000;
 
-// Every pass contender c takes part in, for one n.
-void add_passes(const contender *c, int64_t n, int64_t iterations, bool chain_n) {
+// Every pass contender c takes part in, for one n: `iterations` passes a
+// repetition, `looked_up` for the lookups.
+void add_passes(const contender *c, int64_t n, int64_t iterations, int64_t looked_up,
+                bool chain_n) {
     const unsigned p = c->passes;
     const auto build = [&](const char *op, const std::vector<int> keys_t::*from, heap h) {
         add(op, c, n, iterations, true,
@@ -403,32 +472,32 @@ void add_passes(const contender *c, int64_t n, int64_t iterations, bool chain_n)
         build("build-sorted", &keys_t::sorted, heap::fresh);
         build("build-sorted-used", &keys_t::sorted, heap::used);
         if (c->lookup[bench::find_kind] != nullptr)
-            add("search-sorted", c, n, iterations, false, bm_search_sorted);
+            add("search-sorted", c, n, looked_up, false, bm_search_sorted);
     }
     if (c->finish != nullptr)
-        add("balance", c, n, iterations, true, bm_balance);
+        add(c->finish_name, c, n, iterations, true, bm_finish);
     if ((p & bench::random_built) == 0)
         return;
     for (unsigned kind = 0; kind < bench::lookup_kinds; kind++) {
         if (c->lookup[kind] == nullptr)
             continue;
         const std::string name = lookup_names[kind];
-        add(name, c, n, iterations, false,
+        add(name, c, n, looked_up, false,
             [=](benchmark::State &s, const contender *x) { bm_lookup(s, x, kind, false, false); });
         // Latency: floor, higher and lower descend as ceil does.
         if (kind == bench::find_kind || kind == bench::ceil_kind)
-            add(name + "-chained", c, n, iterations, false,
+            add(name + "-chained", c, n, looked_up, false,
                 [=](benchmark::State &s, const contender *x) {
                     bm_lookup(s, x, kind, false, true);
                 });
         if (kind == bench::find_kind)
-            add("miss", c, n, iterations, false, [=](benchmark::State &s, const contender *x) {
+            add("miss", c, n, looked_up, false, [=](benchmark::State &s, const contender *x) {
                 bm_lookup(s, x, kind, true, false);
             });
     }
     for (unsigned kind = 0; kind < bench::lookup_kinds; kind++)
         if (c->batched[kind] != nullptr)
-            add(std::string(lookup_names[kind]) + "-all", c, n, iterations, false,
+            add(std::string(lookup_names[kind]) + "-all", c, n, looked_up, false,
                 [=](benchmark::State &s, const contender *x) { bm_batched(s, x, kind); });
     add("walk", c, n, iterations, false, bm_walk);
     if ((p & bench::delete_pass) != 0) {
@@ -450,14 +519,18 @@ int main(int argc, char **argv) {
     const int64_t budget = from_env("BST_BENCH_OPS", 200000);
     const int64_t passes = std::max<int64_t>(1, from_env("BST_BENCH_PASSES", 3));
     const int64_t most = from_env("BST_BENCH_MAX_OPS", 3000000);
+    lookup_cap = static_cast<size_t>(std::max<int64_t>(0, from_env("BST_BENCH_LOOKUPS", 0)));
     zero = argc < 0 ? 1 : 0;
     // The keys first, so that no benchmark meets the heap while they are
     // being made.
     for (int64_t n : ns)
-        keys(n);
+        probes(n);
+    const auto iterations = [&](int64_t m) {
+        return std::max<int64_t>(1, std::min(std::max(passes, budget / m), most / m));
+    };
     for (int64_t n : ns)
         for (const contender *c : bench::contenders())
-            add_passes(c, n, std::max<int64_t>(1, std::min(std::max(passes, budget / n), most / n)),
+            add_passes(c, n, iterations(n), iterations(static_cast<int64_t>(lookup_count(n))),
                        n == *std::min_element(ns.begin(), ns.end()) && n <= chain_limit);
 
     const std::string skipped = bench::skipped_contenders();

@@ -149,8 +149,9 @@ int main(int argc, char **argv) {
     const auto all = bench::contenders();
     if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
         for (const contender *c : all)
-            std::printf("%s%s%s\n", c->name, in_random_table(c) ? " random" : "",
-                        (c->passes & bench::sorted_pass) != 0 ? " sorted" : "");
+            if ((c->passes & bench::timed_only) == 0)
+                std::printf("%s%s%s\n", c->name, in_random_table(c) ? " random" : "",
+                            (c->passes & bench::sorted_pass) != 0 ? " sorted" : "");
         const std::string skipped = bench::skipped_contenders();
         if (!skipped.empty())
             std::fprintf(stderr, "bst_counts: skipped, not found when built: %s\n",

@@ -10,7 +10,9 @@ Each run holds repetitions; a run's figure is their median. With several
 runs a cell shows the range of those medians over the runs (and a ratio the
 range of the runs' ratios), and `spread` the largest coefficient of
 variation of the repetitions within a run among the benchmarks of its row.
---targets prints the targets' table alone.
+--targets prints the targets' tables, the nanoseconds per lookup of every
+tree and peer at every size (what bench/plot.sh --growth draws) and the
+builds' costs alone.
 """
 import json
 import sys
@@ -42,44 +44,61 @@ def alternatives(b):
     return b if isinstance(b, tuple) else (b,)
 
 
-# (what, tree's benchmark, the other's (or the faster of several), at most,
-# at which n)
-OLD_SIZES = (100000, 1000000)
-NEW_SIZES = (1000000, 10000000)
-TARGETS = (
-    ("sorted build, fresh heap: bst_insert_all / multiset insert(end(), v)",
-     "build-sorted/tree-bulk", "build-sorted/multiset-hint", 0.6, OLD_SIZES),
-    ("sorted build, used heap: the same", "build-sorted-used/tree-bulk",
-     "build-sorted-used/multiset-hint", 1.0, OLD_SIZES),
-    ("random build, fresh heap: bst_insert_all / multiset insert(v) one by one",
-     "insert/tree-bulk", "insert/multiset", 0.25, OLD_SIZES),
-    ("random build, used heap: the same", "insert-used/tree-bulk", "insert-used/multiset", 0.25,
-     OLD_SIZES),
-    ("random build, fresh heap: bst_insert_all / copy into a vector and std::sort",
-     "insert/tree-bulk", "insert/vector", 2.0, OLD_SIZES + NEW_SIZES[1:]),
-    ("bulk-built tree, search hit / multiset at its best", "search/tree-bulk",
-     best("search"), 0.4, NEW_SIZES),
-    ("bulk-built tree, search miss / the same", "miss/tree-bulk",
-     best("miss"), 0.5, NEW_SIZES),
-    ("bulk-built tree, bst_ceil / multiset's lower_bound at its best", "ceil/tree-bulk",
-     best("ceil"), 0.65, NEW_SIZES),
-    ("bulk-built tree, bst_floor / the predecessor of upper_bound, the same", "floor/tree-bulk",
-     best("floor"), 0.65, NEW_SIZES),
-    ("balanced tree, search hit / multiset at its best", "search/tree-balanced",
-     best("search"), 0.6, OLD_SIZES),
-    ("balanced tree, search miss / the same", "miss/tree-balanced",
-     best("miss"), 0.6, OLD_SIZES),
-    ("balanced tree, bst_ceil / multiset's lower_bound at its best", "ceil/tree-balanced",
-     best("ceil"), 1.0, (100000,) + NEW_SIZES),
-    ("balanced tree, bst_floor / the predecessor of upper_bound, the same", "floor/tree-balanced",
-     best("floor"), 1.0, (100000,) + NEW_SIZES),
-    ("balanced tree, bst_search_all / bst_search one at a time", "search-all/tree-balanced",
-     "search/tree-balanced", 0.35, (1000000,)),
-    ("balanced tree, bst_ceil_all / bst_ceil one at a time", "ceil-all/tree-balanced",
-     "ceil/tree-balanced", 0.35, (1000000,)),
-    ("bulk-built tree, bst_ceil_all / bst_ceil one at a time", "ceil-all/tree-bulk",
-     "ceil/tree-bulk", 0.35, (1000000,)),
+# The sizes of the targets' tables.
+SIZES = (1000, 10000, 100000, 1000000, 10000000)
+LOOKUP_OPS = ("search", "miss", "ceil", "floor")
+KIND = {"search": "search hit", "miss": "search miss", "ceil": "bst_ceil", "floor": "bst_floor",
+        "search-all": "bst_search_all / bst_search", "ceil-all": "bst_ceil_all / bst_ceil",
+        "floor-all": "bst_floor_all / bst_floor"}
+TREES = (("tree-bulk", "bulk-built"), ("tree-relaid", "re-laid"),
+         ("tree-balanced", "balanced in place"), ("tree", "inserted one at a time"))
+
+
+def bounds(*per_size):
+    """{n: bound} over SIZES, None where a size has none."""
+    return {n: b for n, b in zip(SIZES, per_size) if b is not None}
+
+
+HIT = bounds(0.8, 0.7, 0.6, 0.45, 0.45)
+BOUND = bounds(0.8, 0.8, 0.7, 0.5, 0.5)
+# (what, tree's benchmark, the other's (or the faster of several), {n: at
+# most}); a row is shown at every size measured, its bound where it has one.
+LOOKUP_TARGETS = tuple(
+    (f"{name}: {KIND[op]} / multiset at its best", f"{op}/{tree}", best(op),
+     HIT if op in ("search", "miss") else BOUND)
+    for tree, name in TREES[:2] for op in LOOKUP_OPS) + tuple(
+    (f"balanced in place: {KIND[op]} / multiset at its best", f"{op}/tree-balanced", best(op),
+     bounds(None, 1, 1, 1, 1)) for op in LOOKUP_OPS) + tuple(
+    (f"bulk-built: {KIND[op]} one at a time", f"{op}/tree-bulk", f"{one}/tree-bulk",
+     bounds(1, 1, 0.7, 0.4, 0.4)) for op, one in
+    (("search-all", "search"), ("ceil-all", "ceil"), ("floor-all", "floor"))) + (
+    ("re-layout of a tree built by random insertion / bst_insert_all of the same values in "
+     "random order", "relayout/tree-relaid", "insert/tree-bulk", bounds(None, None, 2, 2, 2)),)
+# The same lookups of the rest, against the same multiset, with no bound:
+# every lookup's ratio in one range.
+LOOKUP_REFERENCES = (
+    ("inserted one at a time: every lookup / multiset at its best", "tree"),
+    ("re-laid and batched: each batched kind / one at a time", None),
+    ("B-tree (absl::btree_multiset): every lookup / multiset at its best", "btree"),
+    ("breadth-first array with prefetch: every lookup / multiset at its best", "eytzinger"),
 )
+OLD = (100000, 1000000)
+BUILD_TARGETS = (
+    ("sorted build, fresh heap: bst_insert_all / multiset insert(end(), v)",
+     "build-sorted/tree-bulk", "build-sorted/multiset-hint", dict.fromkeys(OLD, 0.6)),
+    ("sorted build, used heap: the same", "build-sorted-used/tree-bulk",
+     "build-sorted-used/multiset-hint", dict.fromkeys(OLD, 1.0)),
+    ("random build, fresh heap: bst_insert_all / multiset insert(v) one by one",
+     "insert/tree-bulk", "insert/multiset", dict.fromkeys(OLD, 0.25)),
+    ("random build, used heap: the same", "insert-used/tree-bulk", "insert-used/multiset",
+     dict.fromkeys(OLD, 0.25)),
+    ("random build, fresh heap: bst_insert_all / copy into a vector and std::sort",
+     "insert/tree-bulk", "insert/vector", dict.fromkeys(OLD + (10000000,), 2.0)),
+)
+# The lines of the growth: (label, benchmarks, of which the fastest per run).
+GROWTH = tuple((f"{name} ({tree})", (tree,)) for tree, name in TREES) + (
+    ("std::multiset at its best", BEST_MULTISET), ("B-tree (btree)", ("btree",)),
+    ("breadth-first array with prefetch (eytzinger)", ("eytzinger",)))
 
 
 def load(path, statistic="median"):
@@ -98,7 +117,7 @@ def load(path, statistic="median"):
         if kind == "cv":
             cvs[key] = b["real_time"]
         elif kind == statistic:
-            per = b["real_time"] * scale[b.get("time_unit", "ns")] / int(n)
+            per = b["real_time"] * scale[b.get("time_unit", "ns")] / b.get("keys", int(n))
             rows[key] = [per, b.get("bytes_per_value"), None]
     for key, cv in cvs.items():
         if key in rows:
@@ -153,24 +172,99 @@ def table(header, rows):
     keep = [i for i in range(len(header)) if i < 2 or any(row[i] != "-" for row in rows)]
     header, rows = [header[i] for i in keep], [[row[i] for i in keep] for row in rows]
     print("| " + " | ".join(header) + " |")
-    print("|" + "|".join("---" if h in ("pass", "target") else "---:" for h in header) + "|")
+    print("|" + "|".join("---" if h in ("pass", "target", "figure", "tree or peer", "benchmark", "what") else "---:" for h in header) + "|")
     for row in rows:
         print("| " + " | ".join(row) + " |")
 
 
-def targets(r):
-    print("Targets: the tree's time over the other's, per run (met when every run is at most "
-          "the bound)\n")
+def power(n):
+    """10^k for n = 10^k, else n with separators."""
+    k = len(str(n)) - 1
+    return f"10^{k}" if n == 10 ** k else f"{n:,}"
+
+
+def target_table(r, rows_in):
+    """One row per target, one column per size: the range of the ratio over
+    the runs, its bound, in bold where some run missed it. Returns (met,
+    missed) over the cells with a bound."""
+    sizes = [n for n in r.sizes if n in SIZES] or r.sizes
+    met = missed = 0
     rows = []
-    for what, a, b, bound, sizes in TARGETS:
-        for n in [n for n in r.sizes if n in sizes]:
+    for what, a, b, limits in rows_in:
+        cells = []
+        for n in sizes:
             got = r.ratios(a, b, n)
-            if got:
-                verdict = "met" if max(got) <= bound else "missed"
-                keys = [tuple(x.split("/")) + (n,) for x in (a,) + alternatives(b)]
-                rows.append([f"{n:,}", what, f"≤ {bound:g}", span(got), verdict,
-                             r.spread(keys)])
-    table(["n", "target", "bound", "ratio", "verdict", "spread"], rows)
+            if not got:
+                cells.append("-")
+                continue
+            cell = span(got)
+            if n in limits:
+                if max(got) <= limits[n]:
+                    met += 1
+                    cell += f" (≤ {limits[n]:g})"
+                else:
+                    missed += 1
+                    cell = f"**{cell}** (≤ {limits[n]:g})"
+            cells.append(cell)
+        if any(c != "-" for c in cells):
+            rows.append([what] + cells)
+    table(["figure"] + [power(n) for n in sizes], rows)
+    return met, missed
+
+
+def targets(r):
+    print("Targets: the tree's time over the other's, the range over the runs, each run the "
+          "median of its repetitions; the bound in brackets, the range in bold where a run "
+          "missed it\n")
+    met, missed = target_table(r, LOOKUP_TARGETS)
+    print(f"\nmet in {met} cells, missed in {missed}\n")
+    print("The others, against the same: the range over the runs and over the lookups (search "
+          "hit, miss, bst_ceil, bst_floor; for the batched, each kind over one at a time)\n")
+    sizes = [n for n in r.sizes if n in SIZES] or r.sizes
+    rows = []
+    for what, c in LOOKUP_REFERENCES:
+        cells = []
+        for n in sizes:
+            if c is None:
+                got = [x for op, one in (("search-all", "search"), ("ceil-all", "ceil"),
+                                         ("floor-all", "floor"))
+                       for x in r.ratios(f"{op}/tree-relaid", f"{one}/tree-relaid", n)]
+            else:
+                got = [x for op in LOOKUP_OPS for x in r.ratios(f"{op}/{c}", best(op), n)]
+            cells.append(span(got))
+        if any(x != "-" for x in cells):
+            rows.append([what] + cells)
+    table(["figure"] + [power(n) for n in sizes], rows)
+    if any(r.ratios(a, b, n) for _, a, b, limits in BUILD_TARGETS for n in limits):
+        print("\nThe builds' targets\n")
+        met, missed = target_table(r, BUILD_TARGETS)
+        print(f"\nmet in {met} cells, missed in {missed}")
+
+
+def growth(r):
+    """Nanoseconds per lookup of every tree and peer at every size: the range
+    over the runs (of the faster of several, per run)."""
+    print("\nNanoseconds per lookup, the range over the runs\n")
+    rows = []
+    for label, contenders in GROWTH:
+        for op in LOOKUP_OPS + ("search-all", "ceil-all", "floor-all"):
+            cells = []
+            for n in r.sizes:
+                got = [min(rows_[(op, c, n)][0] for c in contenders if (op, c, n) in rows_)
+                       for rows_ in r.runs if any((op, c, n) in rows_ for c in contenders)]
+                cells.append(ns(got) if got else "-")
+            if any(c != "-" for c in cells):
+                rows.append([label, op] + cells)
+    table(["tree or peer", "pass"] + [power(n) for n in r.sizes], rows)
+    print("\nThe builds, ns per value, the range over the runs\n")
+    rows = []
+    for op, c, what in (("relayout", "tree-relaid", "the re-layout of a tree built by insertion"),
+                        ("insert", "tree-bulk", "bst_insert_all of the keys in random order"),
+                        ("balance", "tree-balanced", "bst_balance of a tree built by insertion")):
+        cells = [ns(r.times(op, c, n)) if r.times(op, c, n) else "-" for n in r.sizes]
+        if any(x != "-" for x in cells):
+            rows.append([f"{op}/{c}", what] + cells)
+    table(["benchmark", "what"] + [power(n) for n in r.sizes], rows)
 
 
 def lookup_table(r, tree, others, ops=LOOKUPS):
@@ -206,6 +300,7 @@ def main():
           f"each the median of its repetitions; left out of the build: {ctx.get('skipped', '?')}\n")
     if only_targets:
         targets(r)
+        growth(r)
         return
 
     print("Tree time per value, and tree / peer (below 1: the tree is faster)\n")

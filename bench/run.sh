@@ -8,10 +8,15 @@
 #   bash bench/run.sh [--full | --targets] [extra bst_bench flags]
 # By default one run of 2 repetitions.
 # --full: 2 runs of 2 repetitions, to see how far the runs differ.
-# --targets: only the benchmarks the targets compare, at n = 10^5, 10^6 and
-#            10^7 (BST_BENCH_SIZES), one run of 3 repetitions, and the
-#            targets' table. bst_bench says at the end how much memory it
-#            and the largest of its children held at most.
+# --targets: only the benchmarks the targets compare, at n = 10^3 to 10^7
+#            (BST_BENCH_SIZES): every lookup of every tree and of the
+#            multiset at its best, the B-tree and the breadth-first array,
+#            the re-layout and the builds; one run of 5 repetitions, each
+#            lookup over at most 10^6 keys (BST_BENCH_LOOKUPS) once
+#            (BST_BENCH_PASSES=1) or as often as fits in BST_BENCH_OPS; then
+#            the targets' tables and the nanoseconds per lookup that
+#            bench/plot.sh --growth draws. bst_bench says at the end how much
+#            memory it and the largest of its children held at most.
 # The JSON output of each run stays in build/bench/ (or BENCH_OUT), for
 # bench/plot.sh.
 set -euo pipefail
@@ -25,10 +30,15 @@ case "${1:-}" in
     shift
     ;;
   --targets)
-    reps=${REPS:-3}
-    export BST_BENCH_SIZES=${BST_BENCH_SIZES:-100000 1000000 10000000}
-    set -- "$@" --benchmark_filter='^((build-sorted(-used)?/(tree-bulk|multiset-hint|list))|(insert(-used)?/(tree-bulk|multiset|vector))|((search|miss|ceil|floor)/(tree-balanced|tree-bulk|multiset-if-converted|multiset-hint-if-converted))|((search|ceil)-all/(tree-balanced|tree-bulk)))/'
     shift
+    reps=${REPS:-5}
+    export BST_BENCH_SIZES=${BST_BENCH_SIZES:-1000 10000 100000 1000000 10000000}
+    export BST_BENCH_LOOKUPS=${BST_BENCH_LOOKUPS:-1000000}
+    export BST_BENCH_PASSES=${BST_BENCH_PASSES:-1}
+    lookups='(search|miss|ceil|floor)/(tree|tree-balanced|tree-bulk|tree-relaid|multiset-if-converted|multiset-hint-if-converted|btree|eytzinger)/'
+    batched='(search|ceil|floor)-all/(tree|tree-balanced|tree-bulk|tree-relaid)/'
+    builds='relayout/tree-relaid/|insert/(tree-bulk|vector)/|(build-sorted(-used)?/(tree-bulk|multiset-hint|list)|insert(-used)?/(tree-bulk|multiset))/(100000|1000000)/'
+    set -- --benchmark_filter="^($lookups|$batched|$builds)" "$@"
     report=(--targets)
     ;;
 esac

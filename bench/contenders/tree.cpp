@@ -1,9 +1,11 @@
-// The tree: built by bst_insert one by one (`tree`), the same rebalanced
-// (`tree-balanced`), and loaded at once by bst_insert_all (`tree-bulk`),
-// whose records are laid out in the order it allocates them.
+// The tree: built by bst_insert one by one (`tree`), the same balanced in
+// place (`tree-balanced`), the same laid out anew (`tree-relaid`), and loaded
+// at once by bst_insert_all (`tree-bulk`), whose records are laid out in the
+// order it allocates them.
 #include "passes.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace bench {
 namespace {
@@ -69,6 +71,25 @@ void balance(void *c) {
     *t = bst_balance(*t);
 }
 
+bool collect(const node_t *node, void *ctx) {
+    static_cast<std::vector<int> *>(ctx)->push_back(node->val);
+    return true;
+}
+
+// What bst_relayout promises: the values, in order, in a tree of new
+// records that one bst_insert_all into an empty tree allocates.
+void relayout(void *c) {
+    auto *t = static_cast<node_t **>(c);
+    std::vector<int> vals;
+    vals.reserve(bst_size(*t));
+    bst_walk(*t, collect, &vals);
+    node_t *laid = nullptr;
+    if (!bst_insert_all(&laid, vals.data(), vals.size()))
+        std::abort();
+    bst_destroy(*t);
+    *t = laid;
+}
+
 // bst_search_all, bst_ceil_all or bst_floor_all over the keys in batches
 // small enough that the nodes found are still in the cache when the tally
 // reads them, as a caller reads what it asked for.
@@ -100,6 +121,16 @@ constexpr contender batched(contender c) {
 constexpr contender balanced() {
     contender c = make_contender<tree_impl>("tree-balanced", random_built | delete_pass);
     c.finish = balance;
+    c.finish_name = "balance";
+    return batched(c);
+}
+
+// Its records are where bst_insert_all puts them, as tree-bulk's are: the
+// count tables would repeat that column.
+constexpr contender relaid() {
+    contender c = make_contender<tree_impl>("tree-relaid", random_built | timed_only);
+    c.finish = relayout;
+    c.finish_name = "relayout";
     return batched(c);
 }
 
@@ -113,6 +144,7 @@ constexpr contender one_by_one() {
 
 extern const contender tree_contender = one_by_one();
 extern const contender tree_balanced_contender = balanced();
+extern const contender tree_relaid_contender = relaid();
 extern const contender tree_bulk_contender =
     batched(make_contender<tree_bulk_impl>("tree-bulk", insert_pass | random_built | sorted_pass));
 
