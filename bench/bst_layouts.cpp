@@ -4,10 +4,12 @@
 // rounded down (what bst_insert_all does) or up, breadth-first, pre-order,
 // and in-order (what bst_insert_all did before); beside them the tree as
 // bst_insert_all builds it, the same keys inserted one by one and balanced
-// in place, and std::multiset<int> at its best, compiled with if-conversion
+// in place or laid out anew (the benchmark's `tree-relaid`), and
+// std::multiset<int> at its best, compiled with if-conversion
 // and built both ways (see contenders/multiset.cpp). Each is searched for
 // stored keys and absent ones and asked for ceilings, with the library's own
-// lookups. On the last two trees bst_ceil's descent is also timed in the
+// lookups. On bst_insert_all's tree and the one balanced in place,
+// bst_ceil's descent is also timed in the
 // forms it was chosen over, each compiled here, out of line as the
 // library's: prefetching both children at each level; and in two descents,
 // a lower bound that keeps only the least distance, then a search for the
@@ -236,14 +238,20 @@ int main(int argc, char **argv) {
     for (int v : k.insert)
         balanced = bst_insert(balanced, v);
     roots.push_back(bst_balance(balanced));
-    const char *const tree_names[] = {layout_names[0],          layout_names[1], layout_names[2],
-                                      layout_names[3],          layout_names[4], "bst_insert_all",
-                                      "bst_insert, bst_balance"};
-    for (size_t t = 0; t < roots.size(); t++) {
+    const contender *relaid = named("tree-relaid");
+    void *relaid_tree = relaid->create();
+    relaid->build(relaid_tree, k.insert);
+    relaid->finish(relaid_tree);
+    const char *const tree_names[] = {
+        layout_names[0], layout_names[1],  layout_names[2],           layout_names[3],
+        layout_names[4], "bst_insert_all", "bst_insert, bst_balance", "bst_insert, bst_relayout"};
+    for (size_t t = 0; t <= roots.size(); t++) {
+        const void *root = t < roots.size() ? &roots[t] : relaid_tree;
         for (int w = 0; w < kinds; w++)
-            forms.push_back({tree_names[t], kind(w), false, &roots[t],
+            forms.push_back({tree_names[t], kind(w), false, root,
                              tree->lookup[w == ceil ? bench::ceil_kind : bench::find_kind]});
-        if (t + 2 < roots.size())
+        const bool bulk_or_balanced = t == layouts || t == layouts + 1;
+        if (!bulk_or_balanced)
             continue;
         const std::string name = tree_names[t];
         forms.push_back({name + ", the library's descent compiled here", ceil, false, &roots[t],
@@ -307,6 +315,7 @@ int main(int argc, char **argv) {
                     f.ns / lookups, f.ns / best[f.what]);
     for (node_t *root : roots)
         bst_destroy(root);
+    relaid->destroy(relaid_tree);
     for (const auto &[c, t] : peers)
         c->destroy(t);
     return 0;
