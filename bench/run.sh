@@ -3,6 +3,8 @@
 # REPS repetitions of every benchmark interleaved at random, pinned to one
 # core (BENCH_CPU, by default the last) when taskset is there, and prints
 # the commit, and the machine's load averages before and after each run.
+# BENCH_CPU may name several cores ("11 14"): the runs then go side by side,
+# one on each, as many at a time as there are cores named.
 # Then prints, per size and pass, the range of the median over the runs,
 # tree against every peer, the spread within the runs, and the targets.
 #   bash bench/run.sh [--full | --targets] [extra bst_bench flags]
@@ -44,12 +46,11 @@ case "${1:-}" in
 esac
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target bst_bench
-pin=()
+read -r -a cores <<<"${BENCH_CPU:-$(($(nproc) - 1))}"
 if command -v taskset >/dev/null; then
-  cpu=${BENCH_CPU:-$(($(nproc) - 1))}
-  pin=(taskset -c "$cpu")
-  echo "pinned to CPU $cpu"
+  echo "pinned to CPU ${cores[*]}"
 else
+  cores=(-)
   echo "taskset not found: the benchmark runs unpinned, and its times move more"
 fi
 commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
@@ -62,12 +63,24 @@ out=${BENCH_OUT:-build/bench}
 mkdir -p "$out"
 rm -f "$out"/run-*.json
 start=$(date +%s)
-for run in $(seq "$runs"); do
-  echo "run $run of $runs, $reps repetitions; load before: $(uptime | sed 's/.*load average: //')"
+# one_run RUN CORE: the run, pinned to CORE ("-": not pinned).
+one_run() {
+  local pin=()
+  [ "$2" = - ] || pin=(taskset -c "$2")
+  echo "run $1 of $runs, $reps repetitions, CPU $2; load before: $(uptime | sed 's/.*load average: //')"
   "${pin[@]}" build/bench/bench/bst_bench --benchmark_repetitions="$reps" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-    --benchmark_out="$out/run-$run.json" --benchmark_out_format=json "$@" >/dev/null
-  echo "run $run of $runs; load after: $(uptime | sed 's/.*load average: //')"
+    --benchmark_out="$out/run-$1.json" --benchmark_out_format=json "${@:3}" >/dev/null
+  echo "run $1 of $runs; load after: $(uptime | sed 's/.*load average: //'), $(( ($(date +%s) - start + 30) / 60 )) minutes in"
+}
+pids=()
+for run in $(seq "$runs"); do
+  one_run "$run" "${cores[$(((run - 1) % ${#cores[@]}))]}" "$@" &
+  pids+=("$!")
+  if [ $((run % ${#cores[@]})) -eq 0 ] || [ "$run" -eq "$runs" ]; then
+    for pid in "${pids[@]}"; do wait "$pid"; done
+    pids=()
+  fi
 done
 echo "the runs took $(( ($(date +%s) - start + 30) / 60 )) minutes"
 python3 bench/report.py "${report[@]}" "$out"/run-*.json
