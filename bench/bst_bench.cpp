@@ -323,12 +323,16 @@ const void *kept(const contender *c, const keys_t &k, const std::vector<int> key
 }
 
 // Times `pass(t, k)` on the kept container; it says whether what it found
-// was right.
+// was right. One pass first, untimed: the repetition times the steady state
+// of a program that looks up keys all the time, whatever benchmark ran
+// before it and whatever of its container that one left in the caches.
 template <typename Pass>
 void on_kept(benchmark::State &state, const contender *c, const std::vector<int> keys_t::*from,
              const char *what, Pass pass) {
     const keys_t &k = keys(state.range(0));
     const void *t = kept(c, k, from);
+    if (!check(state, pass(t, k), what))
+        return;
     for (auto _ : state)
         if (!check(state, pass(t, k), what))
             return;

@@ -7,14 +7,13 @@
 # one on each, as many at a time as there are cores named.
 # Then prints, per size and pass, the range of the median over the runs,
 # tree against every peer, the spread within the runs, and the targets.
-#   bash bench/run.sh [--full | --targets] [extra bst_bench flags]
-# By default one run of 2 repetitions.
-# --full: 2 runs of 2 repetitions, to see how far the runs differ.
+#   bash bench/run.sh [--targets] [extra bst_bench flags]
+# By default one run of 2 repetitions of every benchmark.
 # --targets: only the benchmarks the targets compare, at n = 10^3 to 10^7
 #            (BST_BENCH_SIZES): every lookup of every tree and of the
 #            multiset at its best, the B-tree and the breadth-first array,
 #            the re-layout and the builds; one run of 5 repetitions, each
-#            lookup over at most 10^6 keys (BST_BENCH_LOOKUPS) once
+#            lookup over at most 250,000 keys (BST_BENCH_LOOKUPS) once
 #            (BST_BENCH_PASSES=1) or as often as fits in BST_BENCH_OPS; then
 #            the targets' tables and the nanoseconds per lookup that
 #            bench/plot.sh --growth draws. bst_bench says at the end how much
@@ -27,15 +26,11 @@ runs=${RUNS:-1}
 reps=${REPS:-2}
 report=()
 case "${1:-}" in
-  --full)
-    runs=${RUNS:-2}
-    shift
-    ;;
   --targets)
     shift
     reps=${REPS:-5}
     export BST_BENCH_SIZES=${BST_BENCH_SIZES:-1000 10000 100000 1000000 10000000}
-    export BST_BENCH_LOOKUPS=${BST_BENCH_LOOKUPS:-1000000}
+    export BST_BENCH_LOOKUPS=${BST_BENCH_LOOKUPS:-250000}
     export BST_BENCH_PASSES=${BST_BENCH_PASSES:-1}
     lookups='(search|miss|ceil|floor)/(tree|tree-balanced|tree-bulk|tree-relaid|multiset-if-converted|multiset-hint-if-converted|btree|eytzinger)/'
     batched='(search|ceil|floor)-all/(tree|tree-balanced|tree-bulk|tree-relaid)/'
