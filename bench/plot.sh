@@ -72,8 +72,9 @@ PY
   gnuplot <<GP
 set terminal pngcairo size 1400,1000 font "sans,10"
 set output "$png"
-set multiplot layout 2,2 title "ns per lookup against n, random keys, independent lookups (lower is better); the median of ${#runs[@]} runs"
+set multiplot layout 2,2 title "ns per lookup against n, random keys, independent lookups (lower is better); each point the median of ${#runs[@]} run(s)"
 set logscale xy
+set xrange [500:20000000]
 set format x "10^{%L}"
 set xlabel "n (values)"
 set ylabel "ns per lookup"
