@@ -5,7 +5,6 @@
 #include "passes.h"
 
 #include <cstdlib>
-#include <vector>
 
 namespace bench {
 namespace {
@@ -71,23 +70,9 @@ void balance(void *c) {
     *t = bst_balance(*t);
 }
 
-bool collect(const node_t *node, void *ctx) {
-    static_cast<std::vector<int> *>(ctx)->push_back(node->val);
-    return true;
-}
-
-// What bst_relayout promises: the values, in order, in a tree of new
-// records that one bst_insert_all into an empty tree allocates.
 void relayout(void *c) {
-    auto *t = static_cast<node_t **>(c);
-    std::vector<int> vals;
-    vals.reserve(bst_size(*t));
-    bst_walk(*t, collect, &vals);
-    node_t *laid = nullptr;
-    if (!bst_insert_all(&laid, vals.data(), vals.size()))
+    if (!bst_relayout(static_cast<node_t **>(c)))
         std::abort();
-    bst_destroy(*t);
-    *t = laid;
 }
 
 // bst_search_all, bst_ceil_all or bst_floor_all over the keys in batches
