@@ -12,9 +12,10 @@
 # --targets: only the benchmarks the targets compare, at n = 10^3 to 10^7
 #            (BST_BENCH_SIZES): every lookup of every tree and of the
 #            multiset at its best, the B-tree and the breadth-first array,
-#            the re-layout and the builds; one run of 5 repetitions, each
-#            lookup over at most 250,000 keys (BST_BENCH_LOOKUPS) once
-#            (BST_BENCH_PASSES=1) or as often as fits in BST_BENCH_OPS; then
+#            the re-layout (and bst_balance, which visits the same records)
+#            and the builds; one run of 5 repetitions, each lookup over at
+#            most 250,000 keys (BST_BENCH_LOOKUPS) once (BST_BENCH_PASSES=1)
+#            or as often as fits in BST_BENCH_OPS; then
 #            the targets' tables and the nanoseconds per lookup that
 #            bench/plot.sh --growth draws. bst_bench says at the end how much
 #            memory it and the largest of its children held at most.
@@ -34,7 +35,7 @@ case "${1:-}" in
     export BST_BENCH_PASSES=${BST_BENCH_PASSES:-1}
     lookups='(search|miss|ceil|floor)/(tree|tree-balanced|tree-bulk|tree-relaid|multiset-if-converted|multiset-hint-if-converted|btree|eytzinger)/'
     batched='(search|ceil|floor)-all/(tree|tree-balanced|tree-bulk|tree-relaid)/'
-    builds='relayout/tree-relaid/|insert/(tree-bulk|vector)/|(build-sorted(-used)?/(tree-bulk|multiset-hint|list)|insert(-used)?/(tree-bulk|multiset))/(100000|1000000)/'
+    builds='relayout/tree-relaid/|balance/tree-balanced/(100000|1000000)/|insert/(tree-bulk|vector)/|(build-sorted(-used)?/(tree-bulk|multiset-hint|list)|insert(-used)?/(tree-bulk|multiset))/(100000|1000000)/'
     set -- --benchmark_filter="^($lookups|$batched|$builds)" "$@"
     report=(--targets)
     ;;
