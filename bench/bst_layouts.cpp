@@ -1,20 +1,14 @@
-// The layouts and the descents, side by side. One complete tree of the
+// The layouts, side by side. One complete tree of the
 // benchmark's keys, the shape bst_insert_all builds, its records allocated
 // in each of several orders: van Emde Boas with the top half of the levels
 // rounded down (what bst_insert_all does) or up, breadth-first, pre-order,
 // and in-order (what bst_insert_all did before); beside them the tree as
 // bst_insert_all builds it, the same keys inserted one by one and balanced
 // in place or laid out anew (the benchmark's `tree-relaid`), and
-// std::multiset<int> at its best, compiled with if-conversion
-// and built both ways (see contenders/multiset.cpp). Each is searched for
+// std::multiset<int> at its best, compiled with if-conversion and built both
+// ways (see contenders/multiset.cpp). Each is searched for
 // stored keys and absent ones and asked for ceilings, with the library's own
-// lookups. On bst_insert_all's tree and the one balanced in place,
-// bst_ceil's descent is also timed in the
-// forms it was chosen over, each compiled here, out of line as the
-// library's: prefetching both children at each level; and in two descents,
-// a lower bound that keeps only the least distance, then a search for the
-// value found, with or without the prefetches; and, to show what compiling
-// it here changes, the library's descent itself.
+// lookups.
 //
 // Every form takes one block of 4,096 keys in turn, the blocks rotating
 // among the forms, so that whatever else the machine does in the meantime
@@ -29,7 +23,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,73 +109,6 @@ node_t *complete_tree(const std::vector<int> &sorted, layout how) {
     return n > 0 ? at[0] : nullptr;
 }
 
-// ---- The descents bst_ceil was chosen over ---------------------------------
-
-// The child that `right` (0 or 1) names, read at the offset it gives, as
-// the library's descents read it.
-const node_t *child(const node_t *node, uint64_t right) {
-    const node_t *next = nullptr;
-    std::memcpy(&next,
-                reinterpret_cast<const char *>(node) + offsetof(node_t, left) + right * sizeof next,
-                sizeof next);
-    return next;
-}
-
-// The library's descent, with both children prefetched at each level or
-// not.
-template <bool prefetching>
-[[gnu::noinline]] const node_t *ceil_in_one_descent(const node_t *node, int key) {
-    const node_t *best = nullptr;
-    uint64_t best_gap = INT64_MAX;
-    while (node != nullptr) {
-        if (prefetching) {
-            __builtin_prefetch(node->left);
-            __builtin_prefetch(node->right);
-        }
-        const auto gap = static_cast<uint64_t>(int64_t{node->val} - key);
-        best = gap < best_gap ? node : best;
-        best_gap = gap < best_gap ? gap : best_gap;
-        node = child(node, gap >> 63);
-    }
-    return best;
-}
-
-// A lower bound that keeps only the least distance, with the children
-// prefetched or not, then a search for the value found, which stops at the
-// first record holding it: the one nearest the root.
-template <bool prefetching>
-[[gnu::noinline]] const node_t *ceil_in_two_descents(const node_t *tree, int key) {
-    uint64_t best_gap = INT64_MAX;
-    for (const node_t *node = tree; node != nullptr;) {
-        if (prefetching) {
-            __builtin_prefetch(node->left);
-            __builtin_prefetch(node->right);
-        }
-        const auto gap = static_cast<uint64_t>(int64_t{node->val} - key);
-        best_gap = gap < best_gap ? gap : best_gap;
-        node = child(node, gap >> 63);
-    }
-    if (best_gap == INT64_MAX)
-        return nullptr;
-    const int64_t val = key + static_cast<int64_t>(best_gap);
-    const node_t *node = tree;
-    while (node != nullptr && node->val != val)
-        node = child(node, static_cast<uint64_t>(node->val - val) >> 63);
-    return node;
-}
-
-template <const node_t *(*ceil)(const node_t *, int)>
-tally ceil_pass(const void *c, const std::vector<int> &keys) {
-    const node_t *t = *static_cast<const node_t *const *>(c);
-    tally r;
-    for (int k : keys) {
-        const node_t *n = ceil(t, k);
-        if (n != nullptr)
-            r.add(n->val);
-    }
-    return r;
-}
-
 // ---- The run -------------------------------------------------------------------
 
 const contender *named(const char *name) {
@@ -250,18 +176,6 @@ int main(int argc, char **argv) {
         for (int w = 0; w < kinds; w++)
             forms.push_back({tree_names[t], kind(w), false, root,
                              tree->lookup[w == ceil ? bench::ceil_kind : bench::find_kind]});
-        const bool bulk_or_balanced = t == layouts || t == layouts + 1;
-        if (!bulk_or_balanced)
-            continue;
-        const std::string name = tree_names[t];
-        forms.push_back({name + ", the library's descent compiled here", ceil, false, &roots[t],
-                         ceil_pass<ceil_in_one_descent<false>>});
-        forms.push_back({name + ", children prefetched", ceil, false, &roots[t],
-                         ceil_pass<ceil_in_one_descent<true>>});
-        forms.push_back({name + ", two descents", ceil, false, &roots[t],
-                         ceil_pass<ceil_in_two_descents<false>>});
-        forms.push_back({name + ", two descents, children prefetched", ceil, false, &roots[t],
-                         ceil_pass<ceil_in_two_descents<true>>});
     }
 
     // The keys in blocks, with what each lookup of a block must find.
