@@ -39,7 +39,7 @@
  * Every contract has one form: what the operation does, then
  *   Returns:  what it returns, the empty tree included;
  *   Requires: what the caller must ensure, each condition "checked" or "not
- *             checked";
+ *             checked"; "nothing", or "as bst_name" for another's;
  *   Cost:     time in the tree's size n or depth, and stack: "constant", a
  *             bound that does not grow with the tree, or "one frame per
  *             level" of the tree the operation goes down, so that the
@@ -472,9 +472,9 @@ BST_API bool bst_insert_all(node_t **tree, const int *vals, size_t n);
  * as it is) and the tree is balanced as bst_balance leaves it. Its records
  * move: every node pointer into the tree taken before the call is no
  * longer valid. It allocates nothing but the n new nodes: it counts the
- * nodes, makes the new ones, then moves each value into its new record as
- * it frees the old one, all by loops, whatever the tree's depth. The empty
- * tree stays empty.
+ * nodes and moves each value into its new record as it frees the old one
+ * by loops, whatever the old tree's depth, and makes the new records as
+ * bst_insert_all does. The empty tree stays empty.
  *   Returns:  true on success, the empty tree included.
  *   Requires: `tree`, the address of the caller's root variable, not null
  *             (checked).
