@@ -18,11 +18,8 @@
  * of the tree's height, and the release of a layout cut short, one level
  * per level of the tree. */
 
-/* Turns the tree at *root into a vine by rotating every left child up, and
- * returns its number of nodes. This is the first half of the rebalancing of
- * Q. F. Stout and B. L. Warren, "Tree rebalancing in optimal time and
- * space", Communications of the ACM 29(9), 1986; the fold below takes the
- * place of their second half, a pass of rotations per level.
+/* Rotates the left child `l` of `n` up, and returns it, the subtree's new
+ * top; the in-order sequence is unchanged.
  *
  *       n            l
  *      / \          / \
@@ -30,19 +27,28 @@
  *    / \              / \
  *   A   B            B   C
  */
+static node_t *rotate_right(node_t *n) {
+    node_t *l = n->left;
+    n->left = l->right;
+    l->right = n;
+    return l;
+}
+
+/* Turns the tree at *root into a vine by rotating every left child up, and
+ * returns its number of nodes. This is the first half of the rebalancing of
+ * Q. F. Stout and B. L. Warren, "Tree rebalancing in optimal time and
+ * space", Communications of the ACM 29(9), 1986; the fold below takes the
+ * place of their second half, a pass of rotations per level. */
 static size_t straighten(node_t **root) {
     size_t n = 0;
     node_t **link = root;
     while (*link != nullptr) {
         node_t *node = *link;
-        node_t *left = node->left;
-        if (left == nullptr) {
+        if (node->left == nullptr) {
             link = &node->right;
             n++;
         } else {
-            node->left = left->right;
-            left->right = node;
-            *link = left;
+            *link = rotate_right(node);
         }
     }
     return n;
@@ -379,7 +385,7 @@ static size_t count_nodes(node_t *tree) {
  * complete tree of as many nodes, in in-order, freeing every node of
  * `from`.
  * `from` is taken apart without a stack: a node with a left child is
- * rotated right (the picture of straighten), so that the first node in
+ * rotated right (rotate_right), so that the first node in
  * in-order comes to the top without a left child, and is taken; each
  * rotation puts a node on the right spine for good, O(n) in all. `to` is
  * walked with a stack of its own, one entry a level, at most 64. */
@@ -390,12 +396,8 @@ static void move_values(node_t *from, node_t *to) {
         for (; at != nullptr; at = at->left)
             path[depth++] = at;
         at = path[--depth];
-        while (from->left != nullptr) {
-            node_t *left = from->left;
-            from->left = left->right;
-            left->right = from;
-            from = left;
-        }
+        while (from->left != nullptr)
+            from = rotate_right(from);
         at->val = from->val;
         node_t *next = from->right;
         std::free(from);
